@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The per-user settings of the program: text values under a section and a key, in the
+// native store for organisation and application "KEZ". Key names compare without regard
+// to letter case, as users of the program's settings have always relied on.
+namespace SettingsStore {
+
+// The stored text, or an empty text when the key is missing.
+QString get(const QString &section, const QString &key);
+void save(const QString &section, const QString &key, const QString &value);
+
+} // namespace SettingsStore

@@ -1,0 +1,26 @@
+#include "shellexec.h"
+
+#include "frmload.h"
+#include "frmmain.h"
+
+#include <QApplication>
+
+bool Main()
+{
+    auto *splash = new frmLoad;
+    splash->show();
+    // The load holds the thread until it ends: let the splash window be drawn first.
+    QApplication::processEvents();
+    splash->repaint();
+
+    auto *main = new frmMain;
+    main->setSplash(splash);
+    const bool loaded = main->Form_Load();
+    delete splash;
+    if (!loaded) {
+        delete main;
+        return false;
+    }
+    main->show();
+    return true;
+}

@@ -1,0 +1,33 @@
+#include "frmload.h"
+
+#include "look.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+frmLoad::frmLoad() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmLoad"));
+    setFixedSize(Look::twips(3225), Look::twips(2025));
+    Look::setBackground(this, QColor(224, 224, 224));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/images/splash.png")));
+    Image1->setGeometry(0, 0, 216, 107);
+
+    Label1 = new QLabel(QStringLiteral(" Loading . . ."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(Look::font(QStringLiteral("Arial"), 20.25, true, true));
+    Label1->setAlignment(Qt::AlignCenter);
+    Look::setBackground(Label1, QColor(0, 0, 255));
+    Look::setTextColor(Label1, QColor(255, 255, 0));
+    Label1->setGeometry(0, 107, width(), height() - 107);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect r = rect();
+        r.moveCenter(screen->geometry().center());
+        move(r.topLeft());
+    }
+}

@@ -1,0 +1,545 @@
+#include "frmmain.h"
+
+#include "appfolder.h"
+#include "form1.h"
+#include "form2.h"
+#include "frmabout.h"
+#include "frmimport.h"
+#include "frmnewrec.h"
+#include "constants.h"
+#include "look.h"
+#include "messages.h"
+#include "safewrite.h"
+#include "settingsstore.h"
+#include "typedcapitals.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const QColor kWindowGreen(170, 217, 185);
+const QColor kButtonGrey(224, 224, 224);
+const QColor kButtonLight(240, 240, 240);
+const QColor kMailColor(249, 70, 119);
+
+// A rectangle outline drawn over the logo; clicks go through it to the frame.
+class ShapeOutline : public QWidget
+{
+public:
+    ShapeOutline(const QColor &color, QWidget *parent) : QWidget(parent), m_color(color)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(m_color);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QColor m_color;
+};
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
+                        const QString &tip, const QColor &color = kButtonGrey)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    Look::setButtonColor(b, color);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QGroupBox *makeFrame(QWidget *parent, const char *name)
+{
+    auto *f = new QGroupBox(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    Look::setBackground(f, kWindowGreen);
+    return f;
+}
+
+// A stored position is the text of a number of twips; anything else counts as 0.
+int twipsTextToPixels(const QString &text)
+{
+    bool ok = false;
+    double twips = text.trimmed().toDouble(&ok);
+    if (!ok)
+        twips = QLocale::system().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(twips))
+        twips = 0;
+    // Far beyond any screen; the caller moves such a window back onto one.
+    twips = std::clamp(twips, -1.0e8, 1.0e8);
+    return int(std::lround(twips / Kez::TwipsPerPixel));
+}
+
+QString pixelsToTwipsText(int pixels)
+{
+    return QString::number(float(pixels) * Kez::TwipsPerPixel, 'g', 9);
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Kez::AppTitle);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/images/envelope.png")));
+    setFixedSize(Look::twips(5790), Look::twips(5130));
+    Look::setBackground(this, kWindowGreen);
+
+    buildControls();
+    connectHandlers();
+}
+
+frmMain::~frmMain()
+{
+    // The other windows of the program live no longer than the main window.
+    delete m_frmNEWRec.data();
+    delete m_frmImport.data();
+    delete m_form1.data();
+    delete m_form2.data();
+    delete m_frmAbout.data();
+}
+
+frmImport *frmMain::importDialog() const
+{
+    return m_frmImport;
+}
+
+Form1 *frmMain::waitWindow() const
+{
+    return m_form1;
+}
+
+Form2 *frmMain::readerWindow() const
+{
+    return m_form2;
+}
+
+void frmMain::buildControls()
+{
+    const QFont fieldFont = Look::font(QStringLiteral("MS Sans Serif"), 8.25, true);
+
+    // The search row.
+    Frame2 = makeFrame(this, "Frame2");
+    Look::placeTwips(Frame2, 1170, 60, 4560, 480);
+    Label2 = makeLabel(Frame2, "Label2", QStringLiteral("Text to find :"));
+    Label2->setFont(fieldFont);
+    Look::placeTwips(Label2, 90, 165, 1215, 210);
+    txtText = new QLineEdit(Frame2);
+    txtText->setObjectName(QStringLiteral("txtText"));
+    Look::makeUnlimited(txtText);
+    Look::placeTwips(txtText, 1320, 105, 1680, 285);
+    TypedCapitals::install(txtText);
+    cmdenter = makeButton(Frame2, "cmdenter", QStringLiteral("Go"), QStringLiteral("Find"));
+    Look::placeTwips(cmdenter, 3045, 75, 600, 345);
+    cmdBACK = makeButton(Frame2, "cmdBACK", QStringLiteral("<"), QStringLiteral("Find previous"));
+    Look::placeTwips(cmdBACK, 3660, 75, 420, 345);
+    cmdBACK->setEnabled(false);
+    cmdNEXT = makeButton(Frame2, "cmdNEXT", QStringLiteral(">"), QStringLiteral("Find Next"));
+    Look::placeTwips(cmdNEXT, 4095, 75, 420, 345);
+    cmdNEXT->setEnabled(false);
+
+    // The record boxes, each after its label; locked and grey until "Edit".
+    struct Row { const char *label; const char *box; const char *caption; int top; int height; };
+    const Row rows[] = {
+        {"lblDX", "txtDX", "Callsign :", 675, 285},
+        {"lblMGR", "txtMGR", "KEZ num :", 1020, 285},
+        {"lbladdress", "txtadr", "Notes :", 1365, 765},
+    };
+    QLabel **labels[] = {&lblDX, &lblMGR, &lbladdress};
+    QLineEdit **boxes[] = {&txtDX, &txtMGR, &txtadr};
+    for (int i = 0; i < 3; ++i) {
+        QLabel *label = makeLabel(this, rows[i].label, QString::fromLatin1(rows[i].caption));
+        label->setFont(fieldFont);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Look::placeTwips(label, 60, rows[i].top + 45, 990, 195);
+        auto *box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(rows[i].box));
+        Look::makeUnlimited(box);
+        Look::placeTwips(box, 1080, rows[i].top, 2640, rows[i].height);
+        *labels[i] = label;
+        *boxes[i] = box;
+    }
+    TypedCapitals::install(txtDX);
+    lockRecordBoxes(true);
+
+    // The logo.
+    Frame3 = makeFrame(this, "Frame3");
+    Look::placeTwips(Frame3, 3840, 600, 1830, 1560);
+    Frame3->setCursor(QCursor(QPixmap(QStringLiteral(":/images/question.png"))));
+    Shape1_1 = new ShapeOutline(QColor(38, 183, 41), Frame3);
+    Shape1_1->setObjectName(QStringLiteral("Shape1(1)"));
+    Look::placeTwips(Shape1_1, 135, 150, 1650, 840);
+    Shape1_0 = new ShapeOutline(Qt::white, Frame3);
+    Shape1_0->setObjectName(QStringLiteral("Shape1(0)"));
+    Look::placeTwips(Shape1_0, 90, 105, 1650, 840);
+    Image2 = makeLabel(Frame3, "Image2", QString());
+    Image2->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
+    Image2->setScaledContents(true);
+    Look::placeTwips(Image2, 105, 120, 1620, 810);
+    Shape1_0->raise();
+    Label3 = makeLabel(Frame3, "Label3", Kez::MakerCallsign);
+    Label3->setFont(Look::font(QStringLiteral("Arial"), 8.25, true));
+    Label3->setAlignment(Qt::AlignCenter);
+    Look::placeTwips(Label3, 0, 1020, 1830, 240);
+    Label5 = makeLabel(Frame3, "Label5", QStringLiteral("KEZ award helper"));
+    Label5->setFont(Look::font(QStringLiteral("Arial"), 8.25, true));
+    Label5->setAlignment(Qt::AlignCenter);
+    Look::placeTwips(Label5, 0, 1290, 1830, 240);
+
+    // The action frame. Its buttons are children of the frame; the four record buttons
+    // and "See updates" stand on the window over the frame's area.
+    Frame1 = makeFrame(this, "Frame1");
+    Look::placeTwips(Frame1, 120, 2220, 5550, 1560);
+    cmdEoR = makeButton(Frame1, "cmdEoR", QStringLiteral("Edit"), QStringLiteral("Edit/Save this record"));
+    Look::placeTwips(cmdEoR, 180, 615, 1200, 375);
+    cmdcancel = makeButton(Frame1, "cmdcancel", QStringLiteral("Cancel"),
+                           QStringLiteral("Cancel editing of record"));
+    Look::placeTwips(cmdcancel, 1500, 615, 1200, 375);
+    cmdcancel->setEnabled(false);
+    Command8 = makeButton(Frame1, "Command8", QStringLiteral("Import"), QStringLiteral("Import records"));
+    Look::placeTwips(Command8, 2820, 615, 1200, 375);
+    cmdhelp = makeButton(Frame1, "cmdhelp", QStringLiteral("Help"), QString(), kButtonLight);
+    Look::placeTwips(cmdhelp, 4140, 615, 1215, 375);
+    Command6 = makeButton(Frame1, "Command6", QStringLiteral("Add new"),
+                          QStringLiteral("Add new record to database"));
+    Look::placeTwips(Command6, 180, 1050, 1200, 375);
+    Command7 = makeButton(Frame1, "Command7", QStringLiteral("Delete"),
+                          QStringLiteral("Delete this record from database"));
+    Look::placeTwips(Command7, 1500, 1050, 1200, 375);
+    cmdDelAll = makeButton(Frame1, "cmdDelAll", QStringLiteral("Clear all base"), QString());
+    Look::placeTwips(cmdDelAll, 2820, 1050, 1200, 375);
+    // The rewrite step of "Save" is bound to this button, which stands out of sight.
+    Command5 = makeButton(Frame1, "Command5", QStringLiteral("Update"), QString());
+    Look::placeTwips(Command5, -2000, 1050, 1200, 375);
+
+    Command3 = makeButton(this, "Command3", QStringLiteral("<<"), QStringLiteral("First record"));
+    Look::placeTwips(Command3, 300, 2400, 1200, 375);
+    Command1 = makeButton(this, "Command1", QStringLiteral("<"), QStringLiteral("Previous record"));
+    Look::placeTwips(Command1, 1620, 2400, 1200, 375);
+    Command2 = makeButton(this, "Command2", QStringLiteral(">"), QStringLiteral("Next record"));
+    Look::placeTwips(Command2, 2940, 2400, 1200, 375);
+    Command4 = makeButton(this, "Command4", QStringLiteral(">>"), QStringLiteral("Last record"));
+    Look::placeTwips(Command4, 4260, 2400, 1200, 375);
+    cmdUpdate = makeButton(this, "cmdUpdate", QStringLiteral("See updates"), QString(), kButtonLight);
+    Look::placeTwips(cmdUpdate, 4260, 3270, 1215, 375);
+
+    // The e-mail link.
+    Mail = makeLabel(this, "Mail", Kez::MakerEmail.toUpper());
+    Mail->setFont(Look::font(QStringLiteral("System"), 9.75, true));
+    Look::setTextColor(Mail, kMailColor);
+    Mail->setCursor(QCursor(QPixmap(QStringLiteral(":/images/hand.png")), 12, 1));
+    Mail->move(Look::twips(120), Look::twips(3900));
+    Mail->adjustSize();
+
+    // The status line.
+    lblStatus = makeLabel(this, "lblStatus", QString());
+    lblStatus->setFont(Look::font(QStringLiteral("Arial"), 11.25, true));
+    lblStatus->setAlignment(Qt::AlignCenter);
+    Look::setTextColor(lblStatus, QColor(255, 0, 0));
+    Look::placeTwips(lblStatus, 0, 4785, 2895, 345);
+    lblRecCount = makeLabel(this, "lblRecCount", QString());
+    Look::setTextColor(lblRecCount, QColor(0, 0, 255));
+    Look::placeTwips(lblRecCount, 2895, 4785, 1455, 345);
+    lbltotal = makeLabel(this, "lbltotal", QString());
+    Look::setTextColor(lbltotal, QColor(0, 0, 255));
+    Look::placeTwips(lbltotal, 4350, 4785, 1440, 345);
+    for (QLabel *l : {lblStatus, lblRecCount, lbltotal})
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    // The merge timer of the import; only the import dialog switches it on.
+    tmr1 = new QTimer(this);
+    tmr1->setObjectName(QStringLiteral("tmr1"));
+    tmr1->setInterval(5);
+
+    // The hidden help menu, shown only as a pop-up from the logo.
+    helpmnu = new QMenu(QStringLiteral("help"), this);
+    helpmnu->setObjectName(QStringLiteral("helpmnu"));
+    mnuAbout = helpmnu->addAction(QStringLiteral("About"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    mnudefis = helpmnu->addSeparator();
+    mnudefis->setObjectName(QStringLiteral("mnudefis"));
+    mnuHelp = helpmnu->addAction(QStringLiteral("Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+
+    // Keyboard order follows the window from top to bottom.
+    setTabOrder(txtText, cmdenter);
+    setTabOrder(cmdenter, cmdBACK);
+    setTabOrder(cmdBACK, cmdNEXT);
+    setTabOrder(cmdNEXT, txtDX);
+    setTabOrder(txtDX, txtMGR);
+    setTabOrder(txtMGR, txtadr);
+    setTabOrder(txtadr, Command3);
+    setTabOrder(Command3, Command1);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command4);
+    setTabOrder(Command4, cmdEoR);
+    setTabOrder(cmdEoR, cmdcancel);
+    setTabOrder(cmdcancel, Command8);
+    setTabOrder(Command8, cmdhelp);
+    setTabOrder(cmdhelp, Command6);
+    setTabOrder(Command6, Command7);
+    setTabOrder(Command7, cmdDelAll);
+    setTabOrder(cmdDelAll, cmdUpdate);
+}
+
+void frmMain::connectHandlers()
+{
+    connect(Command3, &QPushButton::clicked, this, &frmMain::Command3_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmMain::Command4_Click);
+
+    connect(cmdenter, &QPushButton::clicked, this, &frmMain::cmdenter_Click);
+    connect(cmdNEXT, &QPushButton::clicked, this, &frmMain::cmdNEXT_Click);
+    connect(cmdBACK, &QPushButton::clicked, this, &frmMain::cmdBACK_Click);
+
+    connect(cmdEoR, &QPushButton::clicked, this, &frmMain::cmdEoR_Click);
+    connect(cmdcancel, &QPushButton::clicked, this, &frmMain::cmdcancel_Click);
+    connect(Command5, &QPushButton::clicked, this, &frmMain::Command5_Click);
+
+    connect(Command6, &QPushButton::clicked, this, &frmMain::Command6_Click);
+    connect(Command7, &QPushButton::clicked, this, &frmMain::Command7_Click);
+    connect(cmdDelAll, &QPushButton::clicked, this, &frmMain::cmdDelAll_Click);
+
+    connect(Command8, &QPushButton::clicked, this, &frmMain::Command8_Click);
+    connect(tmr1, &QTimer::timeout, this, &frmMain::tmr1_Timer);
+
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmMain::cmdUpdate_Click);
+    connect(cmdhelp, &QPushButton::clicked, this, &frmMain::cmdhelp_Click);
+    connect(mnuAbout, &QAction::triggered, this, &frmMain::mnuAbout_Click);
+    connect(mnuHelp, &QAction::triggered, this, &frmMain::mnuHelp_Click);
+
+    // Clicks and mouse moves on labels and frames come in through the event filter.
+    for (QWidget *w : {static_cast<QWidget *>(Mail), static_cast<QWidget *>(Frame1),
+                       static_cast<QWidget *>(Frame3), static_cast<QWidget *>(Image2),
+                       static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label5)})
+        w->installEventFilter(this);
+    setMouseTracking(true);
+    Frame1->setMouseTracking(true);
+    Mail->setMouseTracking(true);
+}
+
+// ---- The load -----------------------------------------------------------------------
+
+void frmMain::moveToStoredPosition()
+{
+    const QString &section = Kez::PositionSection;
+    // The first run finds nothing stored: the window then opens at the top-left corner.
+    if (SettingsStore::get(section, Kez::PositionLeftKey).isEmpty())
+        SettingsStore::save(section, QStringLiteral("Left"), QStringLiteral("0"));
+    if (SettingsStore::get(section, Kez::PositionTopKey).isEmpty())
+        SettingsStore::save(section, Kez::PositionTopKey, QStringLiteral("0"));
+
+    QPoint pos(twipsTextToPixels(SettingsStore::get(section, Kez::PositionLeftKey)),
+               twipsTextToPixels(SettingsStore::get(section, Kez::PositionTopKey)));
+
+    // A window wholly outside every screen could never be reached again; partly off an
+    // edge is the user's own choice and stays.
+    const QRect wanted(pos, frameGeometry().size());
+    bool reachable = false;
+    for (QScreen *screen : QGuiApplication::screens())
+        reachable = reachable || screen->geometry().intersects(wanted);
+    if (!reachable) {
+        if (QScreen *primary = QGuiApplication::primaryScreen())
+            pos = primary->availableGeometry().topLeft();
+    }
+    move(pos);
+}
+
+void frmMain::storePosition()
+{
+    SettingsStore::save(Kez::PositionSection, Kez::PositionLeftKey, pixelsToTwipsText(pos().x()));
+    SettingsStore::save(Kez::PositionSection, Kez::PositionTopKey, pixelsToTwipsText(pos().y()));
+}
+
+bool frmMain::Form_Load()
+{
+    moveToStoredPosition();
+
+    // The separator is added even at a root folder; the system reads "//" as "/".
+    m_databasePath = AppFolder::path() + QLatin1Char('/') + Kez::DatabaseFileName;
+
+    using Read = RecordFile::ReadResult;
+    Read result = m_store.load(m_databasePath);
+    if (result.status == Read::Missing || result.status == Read::Empty) {
+        // A first run, or a base emptied outside the program: start from the default
+        // record so that there is always one record to show.
+        QByteArray bytes;
+        RecordFile::appendRecord(bytes, {Kez::DefaultDX, Kez::DefaultMGR, Kez::MakerPostalAddress});
+        QString error;
+        if (!SafeWrite::replaceFile(m_databasePath, bytes, &error)) {
+            Messages::attention(this, QStringLiteral("The database file\n%1\ncannot be created: %2")
+                                          .arg(QDir::toNativeSeparators(m_databasePath), error),
+                                QMessageBox::Critical);
+            return false;
+        }
+        result = m_store.load(m_databasePath);
+    }
+    if (result.status != Read::Ok) {
+        const QString reason = result.error.isEmpty() ? QStringLiteral("the file is empty") : result.error;
+        Messages::attention(this, QStringLiteral("The database file\n%1\ncannot be read: %2")
+                                      .arg(QDir::toNativeSeparators(m_databasePath), reason),
+                            QMessageBox::Critical);
+        return false;
+    }
+
+    selectRecord(0);
+    storePosition();
+    if (m_splash)
+        m_splash->hide();
+    return true;
+}
+
+bool frmMain::rewriteDatabase(const QByteArray &content)
+{
+    QString error;
+    if (SafeWrite::replaceFile(m_databasePath, content, &error))
+        return true;
+    Messages::attention(this, QStringLiteral("The database file\n%1\ncannot be saved: %2\n\n"
+                                             "Nothing was changed.")
+                                  .arg(QDir::toNativeSeparators(m_databasePath), error),
+                        QMessageBox::Critical);
+    return false;
+}
+
+void frmMain::refuseUnencodable(int badField)
+{
+    Messages::attention(this, QStringLiteral("The field \"%1\" holds characters that the database "
+                                             "file cannot store.\n\nNothing was saved.")
+                                  .arg(Messages::fieldName(badField)));
+}
+
+// ---- Record display and browsing ------------------------------------------------------
+
+void frmMain::selectRecord(int index)
+{
+    m_store.setListIndex(index);
+    sbGetTXT();
+    tmrRecCount_Timer();
+}
+
+void frmMain::sbGetTXT()
+{
+    const BaseRecord &r = m_store.current();
+    txtDX->setText(r.DX);
+    txtMGR->setText(r.MGR);
+    txtadr->setText(r.Adr);
+}
+
+// The record counters. They are written after every change of the current record or
+// of the store, which shows the same as a timer polling the store would, without the
+// cost of one running all the time.
+void frmMain::tmrRecCount_Timer()
+{
+    lblRecCount->setText(QStringLiteral("Record : ") + QString::number(m_store.listIndex() + 1));
+    lbltotal->setText(QStringLiteral("Total records :") + QString::number(m_store.count()));
+}
+
+void frmMain::Command3_Click()
+{
+    selectRecord(0);
+}
+
+void frmMain::Command1_Click()
+{
+    if (m_store.listIndex() == 0)
+        return;
+    selectRecord(m_store.listIndex() - 1);
+}
+
+void frmMain::Command2_Click()
+{
+    if (m_store.listIndex() == m_store.count() - 1)
+        return;
+    selectRecord(m_store.listIndex() + 1);
+}
+
+void frmMain::Command4_Click()
+{
+    selectRecord(m_store.count() - 1);
+}
+
+void frmMain::lockRecordBoxes(bool locked)
+{
+    const QColor color = locked ? kButtonGrey : QColor(Qt::white);
+    for (QLineEdit *box : {txtDX, txtMGR, txtadr}) {
+        box->setReadOnly(locked);
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, color);
+        box->setPalette(p);
+    }
+}
+
+// ---- Closing ---------------------------------------------------------------------------
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    // QueryUnload: the place is kept for the next start; an edit in progress is dropped.
+    storePosition();
+    // Every other window of the program goes with the main window.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w != this && w->isVisible())
+            w->close();
+    }
+    event->accept();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == Mail)
+            Mail_MouseMove();
+        else if (watched == Frame1)
+            Frame1_MouseMove();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (me->button() == Qt::LeftButton && w && w->rect().contains(me->position().toPoint())) {
+            if (watched == Mail)
+                Mail_Click();
+            else if (watched == Frame3 || watched == Image2 || watched == Label3 || watched == Label5)
+                Frame3_Click();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::mouseMoveEvent(QMouseEvent *event)
+{
+    Form_MouseMove();
+    QWidget::mouseMoveEvent(event);
+}

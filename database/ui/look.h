@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Small helpers for the fixed, pixel-placed look that every window of the program has.
+namespace Look {
+
+constexpr int twips(int t) { return t / 15; }
+
+// Places a control by its left, top, width and height in twips.
+void placeTwips(QWidget *w, int left, int top, int width, int height);
+
+QFont font(const QString &family, double points, bool bold = false, bool italic = false);
+
+void setBackground(QWidget *w, const QColor &color);
+void setTextColor(QWidget *w, const QColor &color);
+
+// A button drawn in the graphical style, whose background colour shows.
+void setButtonColor(QPushButton *button, const QColor &color);
+
+// Single-line boxes keep any length of text: the toolkit's default would cut a field.
+void makeUnlimited(QLineEdit *box);
+
+} // namespace Look

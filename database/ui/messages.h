@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// The program's message boxes. Data code reports; only windows speak, through these.
+namespace Messages {
+
+// A modal box titled "Attention" with an OK button.
+void attention(QWidget *parent, const QString &text,
+               QMessageBox::Icon icon = QMessageBox::Warning);
+
+// A modal Yes/No box; returns true unless the answer was No.
+bool ask(QWidget *parent, const QString &title, const QString &text, QMessageBox::Icon icon,
+         QMessageBox::StandardButton defaultButton);
+
+// The user-facing name of a record field by its index (0 callsign, 1 district, 2 notes).
+QString fieldName(int field);
+
+} // namespace Messages
+
+// Shows the hourglass over a window while a handler runs.
+class WaitCursor
+{
+public:
+    explicit WaitCursor(QWidget *window);
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    QWidget *m_window;
+};
