@@ -1,0 +1,224 @@
+#pragma once
+
+// Shared pieces of the window tests: a program folder of its own for every test, a
+// private settings store, the start of the program exactly as a user starts it, and a
+// way to answer the modal boxes it shows.
+
+#include "appfolder.h"
+#include "baserecord.h"
+#include "frmmain.h"
+#include "recordfile.h"
+#include "shellexec.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace Fixture {
+
+inline QByteArray fileBytes(const QVector<BaseRecord> &records)
+{
+    QByteArray out;
+    if (!RecordFile::encode(records, out))
+        qFatal("fixture records must be encodable");
+    return out;
+}
+
+inline QVector<BaseRecord> numbered(int n, const QString &prefix = QStringLiteral("DX"))
+{
+    QVector<BaseRecord> records;
+    for (int i = 0; i < n; ++i)
+        records.append({prefix + QString::number(i), QString::number(100 + i),
+                        QStringLiteral("Notes %1").arg(i)});
+    return records;
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+inline void clearSettings()
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("KEZ"),
+                QStringLiteral("KEZ"));
+    s.clear();
+    s.sync();
+}
+
+inline QString storedSetting(const QString &key)
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("KEZ"),
+                QStringLiteral("KEZ"));
+    return s.value(QStringLiteral("frmMainPos/") + key).toString();
+}
+
+inline void storeSetting(const QString &key, const QString &value)
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("KEZ"),
+                QStringLiteral("KEZ"));
+    s.setValue(QStringLiteral("frmMainPos/") + key, value);
+    s.sync();
+}
+
+// What a message box showed, and the button that answered it.
+struct BoxSeen
+{
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    Qt::CursorShape mainCursor = Qt::ArrowCursor;  // the main window's pointer meanwhile
+};
+
+// Answers the next modal message box with the given button, recording what it showed.
+// Returns a shared record that fills in when the box has been answered.
+inline std::shared_ptr<BoxSeen> answerNextBox(QMessageBox::StandardButton button,
+                                              QWidget *mainWindow = nullptr)
+{
+    auto seen = std::make_shared<BoxSeen>();
+    QPointer<QWidget> watchedMain(mainWindow);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [seen, button, watchedMain, poll]() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        seen->shown = true;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->buttons = box->standardButtons();
+        if (QPushButton *d = box->defaultButton())
+            seen->defaultButton = box->standardButton(d);
+        if (watchedMain)
+            seen->mainCursor = watchedMain->cursor().shape();
+        QAbstractButton *b = box->button(button);
+        if (!b)
+            qFatal("the message box has no such button");
+        b->click();
+        *poll = nullptr;  // break the self-reference
+    };
+    QTimer::singleShot(0, *poll);
+    return seen;
+}
+
+// A program folder and a settings store of its own for one test.
+class Program
+{
+public:
+    Program() : m_folderPath(m_folder.path())
+    {
+        AppFolder::setPathForTesting(m_folderPath);
+        clearSettings();
+    }
+    ~Program() { closeAll(); }
+
+    QString folder() const { return m_folderPath; }
+    QString databasePath() const { return m_folderPath + QStringLiteral("/Mainbase.dat"); }
+
+    bool writeDatabase(const QByteArray &bytes) const { return writeFile(databasePath(), bytes); }
+    bool writeDatabase(const QVector<BaseRecord> &records) const
+    {
+        return writeDatabase(fileBytes(records));
+    }
+    QByteArray database() const { return readFile(databasePath()); }
+
+    // Starts the program as a user does; null when it did not start.
+    frmMain *start()
+    {
+        if (!Main())
+            return nullptr;
+        return mainWindow();
+    }
+
+    static frmMain *mainWindow()
+    {
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            if (auto *m = qobject_cast<frmMain *>(w))
+                return m;
+        }
+        return nullptr;
+    }
+
+    static QWidget *topLevel(const QString &name)
+    {
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            if (w->objectName() == name)
+                return w;
+        }
+        return nullptr;
+    }
+
+    // Closes and deletes every window, so that the next test starts from nothing.
+    static void closeAll()
+    {
+        if (frmMain *m = mainWindow()) {
+            m->close();
+        }
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->parentWidget())
+                windows.append(w);
+        }
+        for (const QPointer<QWidget> &w : windows)
+            delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_folderPath;
+};
+
+// The three boxes of the main window as a record.
+inline BaseRecord shown(frmMain *m)
+{
+    return {m->txtDX->text(), m->txtMGR->text(), m->txtadr->text()};
+}
+
+} // namespace Fixture
+
+// A test main that keeps the tests' settings away from the user's: the settings store
+// is put in a folder of the test's own before anything reads it.
+#define KEZ_TEST_MAIN(TestClass)                                                          \
+    int main(int argc, char *argv[])                                                      \
+    {                                                                                     \
+        QTemporaryDir configHome;                                                         \
+        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());                      \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                               \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                      \
+        QApplication app(argc, argv);                                                     \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                          \
+        TestClass tc;                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                        \
+        return QTest::qExec(&tc, argc, argv);                                             \
+    }
