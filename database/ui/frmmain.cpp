@@ -457,6 +457,9 @@ void frmMain::sbGetTXT()
     txtDX->setText(r.DX);
     txtMGR->setText(r.MGR);
     txtadr->setText(r.Adr);
+    // Show each field from its start, not scrolled to its end.
+    for (QLineEdit *box : {txtDX, txtMGR, txtadr})
+        box->setCursorPosition(0);
 }
 
 // The record counters. They are written after every change of the current record or

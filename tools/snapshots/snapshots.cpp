@@ -1,0 +1,110 @@
+// Renders the program's windows over a sample database to PNG files, so that their look
+// can be compared and the help pages made from the real windows on any machine.
+//
+//   snapshots <output folder>
+//
+// Runs on the offscreen platform unless another one is asked for.
+
+#include "appfolder.h"
+#include "baserecord.h"
+#include "constants.h"
+#include "frmload.h"
+#include "frmmain.h"
+#include "recordfile.h"
+#include "shellexec.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QWidget>
+
+#include <functional>
+
+namespace {
+
+const QVector<BaseRecord> kSample = {
+    {Kez::MakerCallsign, QStringLiteral("0128"), Kez::MakerPostalAddress},
+    {QStringLiteral("UA9YAB"), QStringLiteral("0215"), QStringLiteral("Красноярский край, Кежма")},
+    {QStringLiteral("RA0AM"), QStringLiteral("0102"), QStringLiteral("Богучаны")},
+    {QStringLiteral("RW0AR"), QStringLiteral("0128"), QStringLiteral("Кодинск")},
+};
+
+bool save(QWidget *window, const QString &folder, const QString &name)
+{
+    if (!window)
+        return false;
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    if (!window->grab().save(path)) {
+        QTextStream(stderr) << "cannot write " << path << '\n';
+        return false;
+    }
+    QTextStream(stdout) << path << '\n';
+    return true;
+}
+
+} // namespace
+
+// Each further window of the program adds a line here: a name and how to open it from
+// the main window; the window is grabbed as it shows and closed again.
+struct Shot
+{
+    const char *name;
+    std::function<QWidget *(frmMain *)> open;
+};
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: snapshots <output folder>\n";
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+
+    QTemporaryDir folder;
+    AppFolder::setPathForTesting(folder.path());
+    QByteArray bytes;
+    RecordFile::encode(kSample, bytes);
+    QFile db(folder.filePath(Kez::DatabaseFileName));
+    if (!db.open(QIODevice::WriteOnly) || db.write(bytes) != bytes.size())
+        return 1;
+    db.close();
+
+    if (!Main())
+        return 1;
+    frmMain *main = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<frmMain *>(w))
+            main = m;
+    if (!main)
+        return 1;
+    main->Command2_Click();  // a record with Cyrillic notes
+    main->tmrRecCount_Timer();
+
+    bool ok = save(main, out, QStringLiteral("frmMain"));
+
+    const Shot shots[] = {
+        {"frmLoad", [](frmMain *) -> QWidget * {
+             // The splash window lives only during start-up: build one to look at.
+             auto *w = new frmLoad;
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->show();
+             return w;
+         }},
+    };
+    for (const Shot &shot : shots) {
+        QWidget *w = shot.open(main);
+        ok = save(w, out, QString::fromLatin1(shot.name)) && ok;
+        if (w && w != main)
+            w->close();
+    }
+    main->close();
+    return ok ? 0 : 1;
+}
