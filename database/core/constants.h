@@ -1,5 +1,7 @@
 #pragma once
 
+#include "baserecord.h"
+
 #include <QString>
 
 // Everything a maintainer may need to change about the program's fixed data lives here.
@@ -17,6 +19,7 @@ constexpr int RecordLimit = 32735;
 inline const QString DefaultDX = QStringLiteral("QZ9KVP");
 inline const QString DefaultMGR = QString();
 inline const QString MakerPostalAddress = QStringLiteral("P.O. Box 73, Kezhma 663490, Russia");
+inline BaseRecord defaultRecord() { return {DefaultDX, DefaultMGR, MakerPostalAddress}; }
 
 // The maker's addresses.
 inline const QString MakerCallsign = QStringLiteral("QZ9KVP");

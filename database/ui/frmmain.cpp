@@ -398,7 +398,7 @@ bool frmMain::Form_Load()
         // A first run, or a base emptied outside the program: start from the default
         // record so that there is always one record to show.
         QByteArray bytes;
-        RecordFile::appendRecord(bytes, {Kez::DefaultDX, Kez::DefaultMGR, Kez::MakerPostalAddress});
+        RecordFile::appendRecord(bytes, Kez::defaultRecord());
         QString error;
         if (!SafeWrite::replaceFile(m_databasePath, bytes, &error)) {
             Messages::attention(this, QStringLiteral("The database file\n%1\ncannot be created: %2")
