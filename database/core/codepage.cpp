@@ -23,6 +23,21 @@ constexpr char16_t kUpperHalf[128] = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
+// Every byte's character, so that decoding is one look-up a byte.
+struct ForwardTable
+{
+    char16_t chars[256];
+    constexpr ForwardTable() : chars()
+    {
+        for (int b = 0; b < 0x80; ++b)
+            chars[b] = char16_t(b);
+        for (int b = 0x80; b < 0x100; ++b)
+            chars[b] = kUpperHalf[b - 0x80];
+    }
+};
+
+constexpr ForwardTable kForward;
+
 // Reverse map of the whole 16-bit range; 0 marks "not in the code page" except for
 // U+0000 itself, which is byte 0.
 struct ReverseTable
@@ -50,11 +65,10 @@ namespace CodePage {
 QString decode(const char *data, qsizetype size)
 {
     QString text(size, Qt::Uninitialized);
-    QChar *out = text.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto b = static_cast<unsigned char>(data[i]);
-        out[i] = b < 0x80 ? QChar(char16_t(b)) : QChar(kUpperHalf[b - 0x80]);
-    }
+    auto *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(data);
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = kForward.chars[in[i]];
     return text;
 }
 

@@ -1,14 +1,21 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 
 // The per-user settings of the program: text values under a section and a key, in the
 // native store for organisation and application "KEZ". Key names compare without regard
-// to letter case, as users of the program's settings have always relied on.
-namespace SettingsStore {
+// to letter case, as users of the program's settings have always relied on. One object
+// reads the store once and writes it back once, when it goes out of scope.
+class SettingsStore
+{
+public:
+    SettingsStore();
 
-// The stored text, or an empty text when the key is missing.
-QString get(const QString &section, const QString &key);
-void save(const QString &section, const QString &key, const QString &value);
+    // The stored text, or an empty text when the key is missing.
+    QString get(const QString &section, const QString &key);
+    void save(const QString &section, const QString &key, const QString &value);
 
-} // namespace SettingsStore
+private:
+    QSettings m_settings;
+};

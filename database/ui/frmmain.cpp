@@ -357,14 +357,15 @@ void frmMain::connectHandlers()
 void frmMain::moveToStoredPosition()
 {
     const QString &section = Kez::PositionSection;
+    SettingsStore settings;
     // The first run finds nothing stored: the window then opens at the top-left corner.
-    if (SettingsStore::get(section, Kez::PositionLeftKey).isEmpty())
-        SettingsStore::save(section, QStringLiteral("Left"), QStringLiteral("0"));
-    if (SettingsStore::get(section, Kez::PositionTopKey).isEmpty())
-        SettingsStore::save(section, Kez::PositionTopKey, QStringLiteral("0"));
+    if (settings.get(section, Kez::PositionLeftKey).isEmpty())
+        settings.save(section, QStringLiteral("Left"), QStringLiteral("0"));
+    if (settings.get(section, Kez::PositionTopKey).isEmpty())
+        settings.save(section, Kez::PositionTopKey, QStringLiteral("0"));
 
-    QPoint pos(twipsTextToPixels(SettingsStore::get(section, Kez::PositionLeftKey)),
-               twipsTextToPixels(SettingsStore::get(section, Kez::PositionTopKey)));
+    QPoint pos(twipsTextToPixels(settings.get(section, Kez::PositionLeftKey)),
+               twipsTextToPixels(settings.get(section, Kez::PositionTopKey)));
 
     // A window wholly outside every screen could never be reached again; partly off an
     // edge is the user's own choice and stays.
@@ -381,8 +382,9 @@ void frmMain::moveToStoredPosition()
 
 void frmMain::storePosition()
 {
-    SettingsStore::save(Kez::PositionSection, Kez::PositionLeftKey, pixelsToTwipsText(pos().x()));
-    SettingsStore::save(Kez::PositionSection, Kez::PositionTopKey, pixelsToTwipsText(pos().y()));
+    SettingsStore settings;
+    settings.save(Kez::PositionSection, Kez::PositionLeftKey, pixelsToTwipsText(pos().x()));
+    settings.save(Kez::PositionSection, Kez::PositionTopKey, pixelsToTwipsText(pos().y()));
 }
 
 bool frmMain::Form_Load()

@@ -1,0 +1,117 @@
+// The load, a rewrite with its reload, and stepping through a full base of 32735 records.
+// Figures only: nothing here fails on time.
+
+#include "benchdata.h"
+
+#include "appfolder.h"
+#include "frmmain.h"
+#include "shellexec.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class bench_Load : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void load();
+    void readFileOnly();
+    void positionOnly();
+    void rewriteAndReload();
+    void firstRecord();
+    void nextRecord();
+    void lastRecord();
+
+private:
+    QTemporaryDir m_folder;
+    frmMain *m_main = nullptr;
+};
+
+void bench_Load::initTestCase()
+{
+    AppFolder::setPathForTesting(m_folder.path());
+    QVERIFY(BenchData::writeDatabase(m_folder.filePath("Mainbase.dat"), BenchData::realisticRecords()));
+    QVERIFY(Main());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<frmMain *>(w))
+            m_main = m;
+    QVERIFY(m_main);
+    QCOMPARE(m_main->store().count(), Kez::RecordLimit);
+}
+
+void bench_Load::cleanupTestCase()
+{
+    delete m_main;
+}
+
+void bench_Load::load()
+{
+    QBENCHMARK {
+        m_main->Form_Load();
+    }
+}
+
+void bench_Load::readFileOnly()
+{
+    QBENCHMARK {
+        RecordFile::read(m_main->databasePath());
+    }
+}
+
+void bench_Load::positionOnly()
+{
+    QBENCHMARK {
+        m_main->storePosition();
+    }
+}
+
+void bench_Load::rewriteAndReload()
+{
+    // The disk's flush is part of this figure.
+    QBENCHMARK {
+        QByteArray content;
+        m_main->store().bytesWithReplaced(0, m_main->store().at(0), content);
+        m_main->rewriteDatabase(content);
+        m_main->Form_Load();
+    }
+}
+
+void bench_Load::firstRecord()
+{
+    QBENCHMARK {
+        QTest::mouseClick(m_main->Command3, Qt::LeftButton);
+    }
+}
+
+void bench_Load::nextRecord()
+{
+    m_main->Command3_Click();
+    QBENCHMARK {
+        QTest::mouseClick(m_main->Command2, Qt::LeftButton);
+    }
+}
+
+void bench_Load::lastRecord()
+{
+    QBENCHMARK {
+        QTest::mouseClick(m_main->Command4, Qt::LeftButton);
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench_Load bench;
+    return QTest::qExec(&bench, argc, argv);
+}
+
+#include "bench_load.moc"
