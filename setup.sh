@@ -16,10 +16,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$here"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
-if [ "$mode" = test ]; then
-    # The fuzz corpus replays through clang's libFuzzer driver.
-    packages+=(clang libclang-rt-14-dev)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

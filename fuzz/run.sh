@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# A short fuzzing run of the record file reader and writer with libFuzzer:
+#   bash fuzz/run.sh [seconds]      (default 60)
+# New interesting inputs land in build-fuzz/corpus; copy the ones worth keeping into
+# fuzz/corpus so that every test run replays them.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+seconds=${1:-60}
+
+missing=()
+for p in clang libclang-rt-14-dev qt6-base-dev pkg-config; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+mkdir -p build-fuzz/corpus
+clang++ -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \
+    -Idatabase/core $(pkg-config --cflags Qt6Core) \
+    fuzz/fuzz_recordfile.cpp database/core/recordfile.cpp database/core/codepage.cpp \
+    $(pkg-config --libs Qt6Core) -o build-fuzz/fuzz_recordfile
+./build-fuzz/fuzz_recordfile -max_total_time="$seconds" -max_len=4096 build-fuzz/corpus fuzz/corpus
