@@ -525,19 +525,30 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // Labels and frames pass mouse events they do not use on to their parent: an event
+    // handled here goes no further, or a move over Mail would reach the window's own
+    // handler and a click on the logo picture would reach Frame3 a second time.
     if (event->type() == QEvent::MouseMove) {
-        if (watched == Mail)
+        if (watched == Mail) {
             Mail_MouseMove();
-        else if (watched == Frame1)
+            return true;
+        }
+        if (watched == Frame1) {
             Frame1_MouseMove();
+            return true;
+        }
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
         auto *w = qobject_cast<QWidget *>(watched);
         if (me->button() == Qt::LeftButton && w && w->rect().contains(me->position().toPoint())) {
-            if (watched == Mail)
+            if (watched == Mail) {
                 Mail_Click();
-            else if (watched == Frame3 || watched == Image2 || watched == Label3 || watched == Label5)
+                return true;
+            }
+            if (watched == Frame3 || watched == Image2 || watched == Label3 || watched == Label5) {
                 Frame3_Click();
+                return true;
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
