@@ -84,6 +84,10 @@ public:
     void Command6_Click();
     void Command7_Click();
     void cmdDelAll_Click();
+    // What "Add new" does once the dialog has returned with a record, and "Delete" once
+    // confirmed on a base of more than one record. False when nothing was changed.
+    bool addRecord(const BaseRecord &record);
+    bool deleteCurrentRecord();
 
     // Import.
     void Command8_Click();

@@ -1,13 +1,106 @@
 #include "frmmain.h"
 
-#include "form1.h"
-#include "form2.h"
-#include "frmabout.h"
-#include "frmimport.h"
+#include "constants.h"
 #include "frmnewrec.h"
+#include "messages.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 
 // Adding, deleting and clearing records.
 
-void frmMain::Command6_Click() {}
-void frmMain::Command7_Click() {}
-void frmMain::cmdDelAll_Click() {}
+namespace {
+
+// A carriage return would end its line early in the file and shift every field after
+// it; a single-line box can still hold one through pasting.
+int fieldWithLineBreak(const BaseRecord &record)
+{
+    const QString *fields[3] = {&record.DX, &record.MGR, &record.Adr};
+    for (int i = 0; i < 3; ++i) {
+        if (fields[i]->contains(QLatin1Char('\r')))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void frmMain::Command6_Click()
+{
+    WaitCursor guard(this);
+
+    // The load reads no record past the limit: one added there would never be shown,
+    // and the next rewrite from the store would lose it.
+    if (m_store.count() >= Kez::RecordLimit) {
+        Messages::attention(this, QStringLiteral("The database holds %1 records, as many as it can "
+                                                 "hold.\n\nNo record can be added.")
+                                      .arg(Kez::RecordLimit));
+        return;
+    }
+
+    if (!m_frmNEWRec)
+        m_frmNEWRec = new frmNEWRec(this);
+    QPointer<frmNEWRec> dialog = m_frmNEWRec;
+    dialog->DX->clear();
+    dialog->MGR->clear();
+    dialog->Adr->clear();
+    dialog->lowerCancelFlag();
+    dialog->exec();
+
+    if (!dialog || dialog->cancelled())
+        return;
+    const BaseRecord record{dialog->DX->text(), dialog->MGR->text(), dialog->Adr->text()};
+    if (record.DX.isEmpty() && record.MGR.isEmpty() && record.Adr.isEmpty())
+        return;
+    addRecord(record);
+}
+
+bool frmMain::addRecord(const BaseRecord &record)
+{
+    int badField = fieldWithLineBreak(record);
+    QByteArray bytes;
+    if (badField < 0 && m_store.bytesWithAppended({record}, bytes, &badField)) {
+        if (!rewriteDatabase(bytes) || !Form_Load())
+            return false;
+        Command4_Click();
+        return true;
+    }
+    refuseUnencodable(badField);
+    return false;
+}
+
+void frmMain::Command7_Click()
+{
+    WaitCursor guard(this);
+    if (!Messages::ask(this, QStringLiteral("Attention"),
+                       QStringLiteral("Are you sure to delete this record?"), QMessageBox::NoIcon,
+                       QMessageBox::Yes))
+        return;
+    if (m_store.count() == 1) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Can't delete..."),
+                        QStringLiteral("It must't be 0 record in database."), QMessageBox::Ok, this);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    deleteCurrentRecord();
+}
+
+bool frmMain::deleteCurrentRecord()
+{
+    return rewriteDatabase(m_store.bytesWithout(m_store.listIndex())) && Form_Load();
+}
+
+void frmMain::cmdDelAll_Click()
+{
+    if (!Messages::ask(this, QStringLiteral("Attention"),
+                       QStringLiteral("Are you really want to clear all database?"),
+                       QMessageBox::Question, QMessageBox::Yes))
+        return;
+    // Every record goes, those the store could not hold included.
+    QByteArray bytes;
+    RecordFile::appendRecord(bytes, Kez::defaultRecord());
+    if (rewriteDatabase(bytes))
+        Form_Load();
+}

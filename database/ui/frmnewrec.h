@@ -1,15 +1,48 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class frmMain;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
-class frmNEWRec : public QWidget
+// The new-record dialog of "Add new". It is created by the first "Add new" and afterwards
+// only hidden and shown again; "Add new" fills, shows and reads it, nothing else does.
+class frmNEWRec : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit frmNEWRec(frmMain *main);
+
+    // The cancel flag, kept as the "Tag" property of cmdcancel: "0" while the showing
+    // stands, "1" once it was cancelled.
+    static const char *const TagProperty;
+    bool cancelled() const;
+    void lowerCancelFlag();
+
+    void Form_Load();
+    void Form_KeyDown(int KeyCode);
+    void Command1_Click();   // "Ok"
+    void cmdcancel_Click();  // "Cancel"
+
+    QLabel *Label4 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *DX = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *MGR = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *Adr = nullptr;
+    QWidget *Line1 = nullptr;
+    QPushButton *cmdcancel = nullptr;
+    QPushButton *Command1 = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     frmMain *m_main;

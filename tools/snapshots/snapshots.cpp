@@ -98,6 +98,13 @@ int main(int argc, char *argv[])
              w->show();
              return w;
          }},
+        {"frmAbout", [](frmMain *m) -> QWidget * {
+             m->mnuAbout_Click();
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (w->objectName() == QLatin1String("frmAbout"))
+                     return w;
+             return nullptr;
+         }},
     };
     for (const Shot &shot : shots) {
         QWidget *w = shot.open(main);
