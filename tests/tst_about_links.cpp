@@ -525,10 +525,9 @@ void tst_AboutLinks::helpProgramCannotStart()
     if (kind == QLatin1String("garbage"))
         QVERIFY(writeFile(path, QByteArray("\x7f\x01not a program\n", 16))
                 && QFile::setPermissions(path, exe));
-    QByteArray database;
     frmMain *m = program.start();
     QVERIFY(m);
-    database = program.database();
+    const QByteArray database = program.database();
 
     auto seen = answerNextBox(QMessageBox::Ok);
     QMenu *menu = popUpLogoMenu(m);
