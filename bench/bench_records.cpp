@@ -1,0 +1,88 @@
+// "Add new" once the dialog has returned and "Delete" once confirmed, each on a full base:
+// rewrite of the file, reload of the store, the new current record shown.
+// Figures only: nothing here fails on time. The rewrite waits for the disk's flush; run
+// with TMPDIR on a memory file system to see the figures without it.
+
+#include "benchdata.h"
+
+#include "appfolder.h"
+#include "frmmain.h"
+#include "shellexec.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+class bench_Records : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void addNew();
+    void deleteRecord();
+
+private:
+    QTemporaryDir m_folder;
+    QVector<BaseRecord> m_full;
+    frmMain *m_main = nullptr;
+};
+
+void bench_Records::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    AppFolder::setPathForTesting(m_folder.path());
+    m_full = BenchData::realisticRecords();
+    QVERIFY(BenchData::writeDatabase(m_folder.filePath("Mainbase.dat"), m_full));
+    QVERIFY(Main());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<frmMain *>(w))
+            m_main = m;
+    QVERIFY(m_main);
+    QCOMPARE(m_main->store().count(), Kez::RecordLimit);
+}
+
+void bench_Records::cleanupTestCase()
+{
+    delete m_main;
+}
+
+void bench_Records::addNew()
+{
+    // The largest store that still takes a record: it ends full.
+    const QVector<BaseRecord> base = m_full.mid(0, Kez::RecordLimit - 1);
+    const BaseRecord added{QStringLiteral("UA9XYZ"), QStringLiteral("0128"),
+                           QStringLiteral("Красноярский край, Кежма, улица Ленина, дом 5")};
+    QBENCHMARK {
+        // Sharing the records costs nothing; the store the last reload filled is freed
+        // here instead of in the reload below.
+        m_main->store().assign(base);
+        m_main->addRecord(added);
+    }
+    QCOMPARE(m_main->store().count(), Kez::RecordLimit);
+    QCOMPARE(m_main->store().listIndex(), Kez::RecordLimit - 1);
+}
+
+void bench_Records::deleteRecord()
+{
+    QBENCHMARK {
+        m_main->store().assign(m_full);
+        m_main->selectRecord(Kez::RecordLimit / 2);
+        m_main->deleteCurrentRecord();
+    }
+    QCOMPARE(m_main->store().count(), Kez::RecordLimit - 1);
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench_Records bench;
+    return QTest::qExec(&bench, argc, argv);
+}
+
+#include "bench_records.moc"
