@@ -126,6 +126,8 @@ void tst_RecordFile::unencodableTextIsRefused_data()
     QTest::newRow("all encodable") << BaseRecord{"R0AA", "€", "Кежма №5"} << -1;
     QTest::newRow("umlaut in notes") << BaseRecord{"R0AA", "1", "Müller"} << 2;
     QTest::newRow("Czech letter in district") << BaseRecord{"R0AA", "ř", ""} << 1;
+    QTest::newRow("CR would split the record") << BaseRecord{"R0AA", "", "a\rb"} << 2;
+    QTest::newRow("LF is kept as text") << BaseRecord{"R0AA\nX", "", ""} << -1;
     QTest::newRow("emoji in callsign") << BaseRecord{QString::fromUtf8("\xf0\x9f\x93\xbb"), "", ""} << 0;
 }
 

@@ -114,12 +114,22 @@ ReadResult read(const QString &path, int limit)
     return result;
 }
 
+namespace {
+
+// A CR would end the line early and split the record: the format cannot hold one.
+bool storable(const QString &field)
+{
+    return !field.contains(QLatin1Char('\r')) && CodePage::canEncode(field);
+}
+
+} // namespace
+
 bool appendRecord(QByteArray &out, const BaseRecord &record, int *badField)
 {
     const qsizetype start = out.size();
     const QString *fields[3] = {&record.DX, &record.MGR, &record.Adr};
     for (int i = 0; i < 3; ++i) {
-        if (!CodePage::encodeAppend(*fields[i], out)) {
+        if (fields[i]->contains(QLatin1Char('\r')) || !CodePage::encodeAppend(*fields[i], out)) {
             out.truncate(start);
             if (badField)
                 *badField = i;
@@ -134,7 +144,7 @@ int unencodableField(const BaseRecord &record)
 {
     const QString *fields[3] = {&record.DX, &record.MGR, &record.Adr};
     for (int i = 0; i < 3; ++i) {
-        if (!CodePage::canEncode(*fields[i]))
+        if (!storable(*fields[i]))
             return i;
     }
     return -1;

@@ -42,11 +42,11 @@ void parse(const QByteArray &bytes, int limit, ReadResult &result);
 ReadResult read(const QString &path, int limit = Kez::RecordLimit);
 
 // Appends one record in the file's line form. Returns false and appends nothing when a
-// field holds a character the code page cannot hold; badField then gets its index
-// (0 callsign, 1 district number, 2 notes).
+// field holds a character the code page cannot hold, or a CR, which would split the
+// record; badField then gets its index (0 callsign, 1 district number, 2 notes).
 bool appendRecord(QByteArray &out, const BaseRecord &record, int *badField = nullptr);
 
-// The index of the first field that the code page cannot hold, or -1.
+// The index of the first field that the file cannot hold (see appendRecord), or -1.
 int unencodableField(const BaseRecord &record);
 
 // Appends the file's bytes for all the records. Returns false, with out as it was, when a
