@@ -2,8 +2,11 @@
 
 #include <QWidget>
 
+class QLabel;
 class frmMain;
 
+// The "Please wait ..." window of the import. The merge only hides it; a click on it
+// brings the main window to the front and closes it.
 class Form1 : public QWidget
 {
     Q_OBJECT
@@ -11,6 +14,22 @@ class Form1 : public QWidget
 public:
     explicit Form1(frmMain *main);
 
+    void Form_Click();
+    void Label1_Click();
+
+    // True once a click has closed the window; it is deleted when the event loop next
+    // runs, and must not be shown again before that.
+    bool isUnloading() const { return m_unloading; }
+
+    QWidget *Shape1 = nullptr;
+    QLabel *Label1 = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     frmMain *m_main;
+    bool m_unloading = false;
 };

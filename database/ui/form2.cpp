@@ -1,8 +1,52 @@
 #include "form2.h"
 
+#include "frmimport.h"
 #include "frmmain.h"
+#include "look.h"
 
-Form2::Form2(frmMain *main) : QWidget(nullptr), m_main(main)
+#include <QLineEdit>
+
+Form2::Form2(frmMain *main)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_main(main)
 {
     setObjectName(QStringLiteral("Form2"));
+    QLineEdit **boxes[] = {&txtDX, &txtMGR, &txtadr};
+    const char *names[] = {"txtDX", "txtMGR", "txtadr"};
+    for (int i = 0; i < 3; ++i) {
+        auto *box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(names[i]));
+        box->setReadOnly(true);
+        Look::makeUnlimited(box);
+        *boxes[i] = box;
+    }
+}
+
+RecordFile::ReadResult Form2::Form_Load()
+{
+    const frmImport *dialog = m_main->importDialog();
+    const QString path = dialog ? dialog->txtSource->text() : QString();
+    m_store.assign({});
+    RecordFile::ReadResult result = m_store.load(path);
+    if (result.status != RecordFile::ReadResult::Ok)
+        return result;
+    if (m_store.isEmpty()) {
+        result.status = RecordFile::ReadResult::Empty;
+        return result;
+    }
+    selectRecord(0);
+    return result;
+}
+
+void Form2::selectRecord(int index)
+{
+    m_store.setListIndex(index);
+    sbGetTXT();
+}
+
+void Form2::sbGetTXT()
+{
+    const BaseRecord &r = m_store.current();
+    txtDX->setText(r.DX);
+    txtMGR->setText(r.MGR);
+    txtadr->setText(r.Adr);
 }

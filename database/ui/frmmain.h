@@ -92,6 +92,9 @@ public:
     // Import.
     void Command8_Click();
     void tmr1_Timer();
+    Form1 *loadWaitWindow();    // an earlier wait window that is only hidden is used again
+    Form2 *loadReaderWindow();  // always a fresh reader, in place of any earlier one
+    void unloadReaderWindow();
 
     // Links and the help menu.
     void cmdUpdate_Click();

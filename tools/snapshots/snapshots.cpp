@@ -8,6 +8,8 @@
 #include "appfolder.h"
 #include "baserecord.h"
 #include "constants.h"
+#include "form1.h"
+#include "frmimport.h"
 #include "frmload.h"
 #include "frmmain.h"
 #include "recordfile.h"
@@ -104,6 +106,26 @@ int main(int argc, char *argv[])
                  if (w->objectName() == QLatin1String("frmAbout"))
                      return w;
              return nullptr;
+         }},
+        {"frmImport", [](frmMain *m) -> QWidget * {
+             // The dialog opens where the process stands: there, a folder and two files.
+             const QDir here(AppFolder::path());
+             here.mkpath(QStringLiteral("Archive"));
+             QByteArray bytes;
+             RecordFile::encode(kSample, bytes);
+             for (const char *name : {"Kezhma.kez", "RA0AM 2024.kez"}) {
+                 QFile f(here.filePath(QString::fromLatin1(name)));
+                 if (f.open(QIODevice::WriteOnly))
+                     f.write(bytes);
+             }
+             QDir::setCurrent(here.path());
+             m->Command8_Click();
+             return m->importDialog();
+         }},
+        {"Form1", [](frmMain *m) -> QWidget * {
+             QWidget *w = m->loadWaitWindow();
+             w->show();
+             return w;
          }},
     };
     for (const Shot &shot : shots) {

@@ -1,0 +1,793 @@
+// Importing a record file: the dialog and its lists, "Ok" and its refusals, the reader,
+// the wait window and the two ticks of the merge.
+
+#include "kezfixture.h"
+#include "userinput.h"
+
+#include "constants.h"
+#include "form1.h"
+#include "form2.h"
+#include "frmimport.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QStorageInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Fixture;
+
+namespace {
+
+// A folder of import files, made the process's current folder so that the dialog
+// opens in it.
+class ImportFolder
+{
+public:
+    ImportFolder() { QDir::setCurrent(m_dir.path()); }
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    QString write(const QString &name, const QByteArray &bytes) const
+    {
+        if (!writeFile(file(name), bytes))
+            qFatal("cannot write an import file");
+        return file(name);
+    }
+    QString write(const QString &name, const QVector<BaseRecord> &records) const
+    {
+        return write(name, fileBytes(records));
+    }
+    QString mkdir(const QString &name) const
+    {
+        QDir(m_dir.path()).mkpath(name);
+        return file(name);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QStringList texts(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text());
+    return out;
+}
+
+QListWidgetItem *itemNamed(QListWidget *list, const QString &text)
+{
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void clickItem(QListWidget *list, const QString &text)
+{
+    QListWidgetItem *item = itemNamed(list, text);
+    QVERIFY2(item, qPrintable(text));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+void doubleClickItem(QListWidget *list, const QString &text)
+{
+    QListWidgetItem *item = itemNamed(list, text);
+    QVERIFY2(item, qPrintable(text));
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+frmImport *openImport(frmMain *m)
+{
+    QTest::mouseClick(m->Command8, Qt::LeftButton);
+    return m->importDialog();
+}
+
+QVector<BaseRecord> storeTail(frmMain *m, int count)
+{
+    const QVector<BaseRecord> &all = m->store().records();
+    return all.mid(all.size() - count);
+}
+
+} // namespace
+
+class tst_Import : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_startFolder = QDir::currentPath(); }
+    void cleanup()
+    {
+        Program::closeAll();
+        QDir::setCurrent(m_startFolder);
+    }
+
+    void importOpensFreshDialogAndReloads();
+    void browsingFillsSourceBox();
+    void driveList_data();
+    void driveList();
+    void okStartsImport_data();
+    void okStartsImport();
+    void emptySourceIsRefused_data();
+    void emptySourceIsRefused();
+    void cancelAndEscape_data();
+    void cancelAndEscape();
+    void unusableImportFile_data();
+    void unusableImportFile();
+    void twoTicksAppendInFileOrder_data();
+    void twoTicksAppendInFileOrder();
+    void secondImportAddsAgainAndReusesWaitWindow();
+    void waitWindowClick_data();
+    void waitWindowClick();
+    void flagDownAtFirstTickWritesNothing();
+    void okBeforeFinishImportsNewFile();
+    void recordsBeyondLimitAreKeptAndTold_data();
+    void recordsBeyondLimitAreKeptAndTold();
+    void failedWriteLeavesDatabase();
+    void editModeAndHitsAreLeftAlone();
+
+private:
+    QString m_startFolder;
+};
+
+void tst_Import::importOpensFreshDialogAndReloads()
+{
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(3)));
+    ImportFolder folder;
+    folder.write("b.kez", numbered(1));
+    folder.write("A.KEZ", numbered(1));
+    folder.write("notes.txt", numbered(1));
+    folder.write(".hidden.kez", numbered(1));
+    folder.mkdir("sub");
+    folder.mkdir("Another");
+    storeSetting("left", "300");
+    storeSetting("top", "450");
+
+    frmMain *m = program.start();
+    QVERIFY(m);
+    QTest::mouseClick(m->Command4, Qt::LeftButton);
+    m->move(90, 90);
+
+    frmImport *d = openImport(m);
+    QVERIFY(d);
+    QVERIFY(d->isVisible());
+    QVERIFY(!d->isModal());
+    QCOMPARE(d->windowTitle(), QStringLiteral("Import... - [ KEZ search ]"));
+    QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(d->size(), QSize(341, 289));
+    QCOMPARE(d->TAGnum->text(), QStringLiteral("0"));
+    QVERIFY(!d->TAGnum->isVisible());
+    QCOMPARE(d->txtSource->text(), QStringLiteral("*.kez"));
+    QCOMPARE(d->focusWidget(), d->txtSource);
+
+    // The lists stand at the current folder: the path down to it, then its folders.
+    QCOMPARE(d->dir1Path(), QDir(folder.path()).canonicalPath());
+    const QStringList folders = texts(d->Dir1);
+    QCOMPARE(folders.first(), QStringLiteral("/"));
+    QCOMPARE(folders.mid(folders.size() - 3),
+             QStringList({QFileInfo(d->dir1Path()).fileName(), "Another", "sub"}));
+    QCOMPARE(d->Dir1->currentRow(), int(folders.size()) - 3);
+    QCOMPARE(texts(d->File1), QStringList({"A.KEZ", "b.kez"}));
+    QCOMPARE(d->Drive1->currentData().toString(), QStorageInfo(folder.path()).rootPath());
+
+    // The main window went back to its stored place and shows the first record.
+    QCOMPARE(m->pos(), QPoint(20, 30));
+    QCOMPARE(m->store().listIndex(), 0);
+    QCOMPARE(shown(m), numbered(3).at(0));
+    QCOMPARE(storedSetting("left"), QStringLiteral("300"));
+
+    // "Import" again: the open dialog, with what was chosen in it, makes way for a fresh one.
+    QPointer<frmImport> old = d;
+    d->txtSource->setText("x");
+    d->TAGnum->setText("1");
+    frmImport *fresh = openImport(m);
+    QVERIFY(!old);
+    QVERIFY(fresh->isVisible());
+    QCOMPARE(fresh->txtSource->text(), QStringLiteral("*.kez"));
+    QCOMPARE(fresh->TAGnum->text(), QStringLiteral("0"));
+}
+
+void tst_Import::browsingFillsSourceBox()
+{
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(1)));
+    ImportFolder folder;
+    folder.write("one.kez", numbered(1));
+    folder.write("two.kez", numbered(1));
+    const QString sub = folder.mkdir("sub");
+    folder.write("sub/three.kez", numbered(1));
+    folder.mkdir("sub/deeper");
+    frmMain *m = program.start();
+    QVERIFY(m);
+    frmImport *d = openImport(m);
+    const QString here = d->dir1Path();
+
+    clickItem(d->File1, "one.kez");
+    QCOMPARE(d->txtSource->text(), here + "/one.kez");
+
+    // Selecting by keys counts as a click.
+    QTest::keyClick(d->File1, Qt::Key_Down);
+    QCOMPARE(d->txtSource->text(), here + "/two.kez");
+
+    // A box emptied by hand fills again from the file already selected.
+    UserInput::erase(d->txtSource);
+    QVERIFY(d->txtSource->text().isEmpty());
+    clickItem(d->File1, "two.kez");
+    QCOMPARE(d->txtSource->text(), here + "/two.kez");
+
+    // A single click on a folder only selects it; a double-click opens it.
+    clickItem(d->Dir1, "sub");
+    QCOMPARE(d->dir1Path(), here);
+    doubleClickItem(d->Dir1, "sub");
+    QCOMPARE(d->dir1Path(), here + "/sub");
+    QCOMPARE(d->file1Path(), here + "/sub");
+    QCOMPARE(texts(d->File1), QStringList({"three.kez"}));
+    QCOMPARE(texts(d->Dir1).mid(texts(d->Dir1).size() - 2), QStringList({"sub", "deeper"}));
+    clickItem(d->File1, "three.kez");
+    QCOMPARE(d->txtSource->text(), here + "/sub/three.kez");
+
+    // And back up by the folder above.
+    doubleClickItem(d->Dir1, QFileInfo(here).fileName());
+    QCOMPARE(d->dir1Path(), here);
+    QCOMPARE(texts(d->File1), QStringList({"one.kez", "two.kez"}));
+    // Browsing itself writes nothing into the box.
+    QCOMPARE(d->txtSource->text(), here + "/sub/three.kez");
+}
+
+void tst_Import::driveList_data()
+{
+    QTest::addColumn<QString>("gone");
+    QTest::newRow("no such folder") << "/kez-unplugged";
+    QTest::newRow("an empty mount point") << "mnt";  // made in the import folder
+}
+
+void tst_Import::driveList()
+{
+    QFETCH(QString, gone);
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(1)));
+    ImportFolder folder;
+    folder.write("one.kez", numbered(1));
+    if (!gone.startsWith('/'))
+        gone = folder.mkdir(gone);
+    frmMain *m = program.start();
+    QVERIFY(m);
+    frmImport *d = openImport(m);
+    const QString here = d->dir1Path();
+    const int before = d->Drive1->currentIndex();
+
+    // Every drive offered can be opened.
+    for (int i = 0; i < d->Drive1->count(); ++i)
+        QVERIFY2(QFileInfo(d->Drive1->itemData(i).toString()).isDir(),
+                 qPrintable(d->Drive1->itemText(i)));
+
+    // A volume that went away after the list was made: the lists stay, the user is told.
+    d->Drive1->addItem(gone, gone);
+    auto seen = answerNextBox(QMessageBox::Ok);
+    d->Drive1->setCurrentIndex(d->Drive1->count() - 1);
+    QTRY_VERIFY(seen->shown);
+    QCOMPARE(seen->title, QStringLiteral("Attention"));
+    QVERIFY2(seen->text.contains(gone), qPrintable(seen->text));
+    QCOMPARE(d->Drive1->currentIndex(), before);
+    QCOMPARE(d->dir1Path(), here);
+    QCOMPARE(texts(d->File1), QStringList({"one.kez"}));
+}
+
+void tst_Import::okStartsImport_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ok button") << "button";
+    QTest::newRow("Enter in the source box") << "enter txtSource";
+    QTest::newRow("Enter in the file list") << "enter File1";
+    QTest::newRow("Enter in the folder list") << "enter Dir1";
+    QTest::newRow("Enter on Cancel") << "enter cmdcancel";
+    QTest::newRow("keypad Enter on the drive list") << "keypad Drive1";
+    QTest::newRow("double-click after emptying the box") << "double-click";
+    QTest::newRow("path typed by hand, any extension") << "typed";
+}
+
+// Every way to "Ok" imports the chosen file once.
+void tst_Import::okStartsImport()
+{
+    QFETCH(QString, how);
+    Program program;
+    const QVector<BaseRecord> base = numbered(2);
+    QVERIFY(program.writeDatabase(base));
+    ImportFolder folder;
+    const QVector<BaseRecord> chosen = {{"UA9XX", "0215", "Кежма"}, {"R0AA", "", ""}};
+    const QVector<BaseRecord> typed = {{"TYPED", "1", "by hand"}};
+    folder.write("chosen.kez", chosen);
+    const QString typedPath = folder.write("list.txt", typed);
+
+    frmMain *m = program.start();
+    QVERIFY(m);
+    frmImport *d = openImport(m);
+    QPointer<frmImport> dialog = d;
+
+    if (how == "typed") {
+        UserInput::erase(d->txtSource);
+        QTest::keyClicks(d->txtSource, typedPath);
+        QTest::keyClick(d->txtSource, Qt::Key_Return);
+    } else if (how == "double-click") {
+        UserInput::erase(d->txtSource);
+        doubleClickItem(d->File1, "chosen.kez");
+    } else {
+        clickItem(d->File1, "chosen.kez");
+        if (how == "button") {
+            QTest::mouseClick(d->Command1, Qt::LeftButton);
+        } else {
+            const QStringList parts = how.split(' ');
+            auto *target = d->findChild<QWidget *>(parts.at(1));
+            QVERIFY(target);
+            QTest::keyClick(target, parts.at(0) == "keypad" ? Qt::Key_Enter : Qt::Key_Return,
+                            parts.at(0) == "keypad" ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+    }
+    const QVector<BaseRecord> expected = how == "typed" ? typed : chosen;
+
+    // "Ok" has read the file, raised the flag and started the merge, and no more.
+    QVERIFY(dialog);
+    QVERIFY(!d->isVisible());
+    QCOMPARE(d->TAGnum->text(), QStringLiteral("1"));
+    QVERIFY(m->tmr1->isActive());
+    QCOMPARE(m->tmr1->interval(), 5);
+    QVERIFY(m->waitWindow() && m->waitWindow()->isVisible());
+    QCOMPARE(m->waitWindow()->Label1->text(), QStringLiteral("Please wait ..."));
+    Form2 *reader = m->readerWindow();
+    QVERIFY(reader);
+    QVERIFY(!reader->isVisible());
+    QCOMPARE(reader->store().records(), expected);
+    QCOMPARE(reader->store().listIndex(), 0);
+    QCOMPARE(reader->txtDX->text(), expected.at(0).DX);
+    QCOMPARE(reader->txtadr->text(), expected.at(0).Adr);
+    QCOMPARE(program.database(), fileBytes(base));
+
+    QTRY_VERIFY(!m->tmr1->isActive());
+    QCOMPARE(program.database(), fileBytes(base + expected));
+    QCOMPARE(m->store().records(), base + expected);
+}
+
+void tst_Import::emptySourceIsRefused_data()
+{
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("Ok button") << false;
+    QTest::newRow("Enter") << true;
+}
+
+void tst_Import::emptySourceIsRefused()
+{
+    QFETCH(bool, byEnter);
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(2)));
+    ImportFolder folder;
+    frmMain *m = program.start();
+    QVERIFY(m);
+    frmImport *d = openImport(m);
+    UserInput::erase(d->txtSource);
+
+    auto seen = answerNextBox(QMessageBox::Ok);
+    if (byEnter)
+        QTest::keyClick(d->txtSource, Qt::Key_Return);
+    else
+        QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QTRY_VERIFY(seen->shown);
+    QCOMPARE(seen->title, QStringLiteral("Attention"));
+    QCOMPARE(seen->text, QStringLiteral("Please choose file to import."));
+    QCOMPARE(seen->icon, QMessageBox::Information);
+    QCOMPARE(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->TAGnum->text(), QStringLiteral("0"));
+    QVERIFY(!m->tmr1->isActive());
+    QVERIFY(!m->waitWindow());
+    QVERIFY(!m->readerWindow());
+    QCOMPARE(program.database(), fileBytes(numbered(2)));
+}
+
+void tst_Import::cancelAndEscape_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel button") << "button";
+    QTest::newRow("Esc in the source box") << "txtSource";
+    QTest::newRow("Esc in the file list") << "File1";
+}
+
+void tst_Import::cancelAndEscape()
+{
+    QFETCH(QString, how);
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(3)));
+    ImportFolder folder;
+    folder.write("one.kez", numbered(2, "IMP"));
+    frmMain *m = program.start();
+    QVERIFY(m);
+    frmImport *d = openImport(m);
+    clickItem(d->File1, "one.kez");
+
+    if (how == "button")
+        QTest::mouseClick(d->cmdcancel, Qt::LeftButton);
+    else
+        QTest::keyClick(d->findChild<QWidget *>(how), Qt::Key_Escape);
+    QVERIFY(!d->isVisible());
+    QTRY_VERIFY(!m->importDialog());
+    QVERIFY(!m->tmr1->isActive());
+    QVERIFY(!m->waitWindow());
+    QCOMPARE(program.database(), fileBytes(numbered(3)));
+    QCOMPARE(m->store().listIndex(), 0);
+    QCOMPARE(shown(m), numbered(3).at(0));
+}
+
+void tst_Import::unusableImportFile_data()
+{
+    QTest::addColumn<QString>("source");  // relative to the import folder
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("the design text") << "*.kez" << "There is no such file.";
+    QTest::newRow("a missing file") << "gone.kez" << "There is no such file.";
+    QTest::newRow("blanks") << "  " << "There is no such file.";
+    QTest::newRow("a folder") << "folder.kez" << "It is a folder, not a file.";
+    QTest::newRow("an empty file") << "empty.kez" << "It holds no record.";
+}
+
+void tst_Import::unusableImportFile()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, reason);
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(2)));
+    ImportFolder folder;
+    folder.mkdir("folder.kez");
+    folder.write("empty.kez", QByteArray());
+    frmMain *m = program.start();
+    QVERIFY(m);
+    frmImport *d = openImport(m);
+    d->txtSource->setText(source);
+
+    auto seen = answerNextBox(QMessageBox::Ok);
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QTRY_VERIFY(seen->shown);
+    QCOMPARE(seen->title, QStringLiteral("Attention"));
+    QVERIFY2(seen->text.contains("\n" + source + "\n"), qPrintable(seen->text));
+    QVERIFY2(seen->text.contains(reason), qPrintable(seen->text));
+
+    QVERIFY(!d->isVisible());
+    QCOMPARE(d->TAGnum->text(), QStringLiteral("0"));
+    QVERIFY(!m->tmr1->isActive());
+    QVERIFY(m->waitWindow() && !m->waitWindow()->isVisible());
+    QVERIFY(!m->readerWindow());
+    QCOMPARE(program.database(), fileBytes(numbered(2)));
+}
+
+void tst_Import::twoTicksAppendInFileOrder_data()
+{
+    QTest::addColumn<QByteArray>("importBytes");
+    QTest::addColumn<QVector<BaseRecord>>("imported");
+
+    const QVector<BaseRecord> mixed = {
+        {"DX1", "101", "Notes 1"},  // the same as a current record: kept twice
+        {"", "", ""},
+        {" UA9XX ", "0215", "Красноярский край, Кежма"},
+        {"UA9XX", "0215", "Красноярский край, Кежма"},
+    };
+    QTest::newRow("one record") << fileBytes({{"R0AA", "7", "x"}})
+                                << QVector<BaseRecord>{{"R0AA", "7", "x"}};
+    QTest::newRow("duplicates, empty fields, Cyrillic") << fileBytes(mixed) << mixed;
+    QTest::newRow("a copy of the base") << fileBytes(numbered(3)) << numbered(3);
+    QTest::newRow("ends inside a record") << QByteArray("A\r\n1\r\nnotes\r\nB\r\n2")
+                                          << QVector<BaseRecord>{{"A", "1", "notes"}, {"B", "2", ""}};
+}
+
+// Each tick driven by hand, to see the states between them.
+void tst_Import::twoTicksAppendInFileOrder()
+{
+    QFETCH(QByteArray, importBytes);
+    QFETCH(QVector<BaseRecord>, imported);
+    Program program;
+    const QVector<BaseRecord> base = numbered(3);
+    QVERIFY(program.writeDatabase(base));
+    ImportFolder folder;
+    folder.write("in.kez", importBytes);
+    storeSetting("left", "150");
+    storeSetting("top", "150");
+    frmMain *m = program.start();
+    QVERIFY(m);
+    frmImport *d = openImport(m);
+    clickItem(d->File1, "in.kez");
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QVERIFY(m->tmr1->isActive());
+    m->tmr1->stop();  // the ticks are ours to give here
+
+    QTest::mouseClick(m->Command4, Qt::LeftButton);
+    m->move(200, 200);
+
+    // The tick with the flag up: the append, one reload, the wait window hidden.
+    m->tmr1_Timer();
+    QCOMPARE(program.database(), fileBytes(base + imported));
+    QCOMPARE(m->store().records(), base + imported);
+    QCOMPARE(d->TAGnum->text(), QStringLiteral("0"));
+    QVERIFY(m->tmr1->isActive());
+    QVERIFY(!m->waitWindow()->isVisible());
+    QVERIFY(m->readerWindow());
+    QVERIFY(m->importDialog() == d && !d->isVisible());
+    QCOMPARE(m->store().listIndex(), 0);
+    QCOMPARE(m->pos(), QPoint(10, 10));
+
+    // The tick with the flag down: the finish.
+    m->move(200, 200);
+    m->tmr1_Timer();
+    QVERIFY(!m->tmr1->isActive());
+    QVERIFY(!m->readerWindow());
+    QVERIFY(!m->waitWindow()->isVisible());
+    QCOMPARE(d->TAGnum->text(), QStringLiteral("0"));
+    QCOMPARE(program.database(), fileBytes(base + imported));
+    QCOMPARE(m->store().listIndex(), 0);
+    QCOMPARE(shown(m), base.at(0));
+    QCOMPARE(m->lbltotal->text(), QStringLiteral("Total records :%1").arg(base.size() + imported.size()));
+    QCOMPARE(m->pos(), QPoint(10, 10));
+    QCOMPARE(storedSetting("left"), QStringLiteral("150"));
+}
+
+void tst_Import::secondImportAddsAgainAndReusesWaitWindow()
+{
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(1)));
+    ImportFolder folder;
+    const QVector<BaseRecord> twice = numbered(2, "IMP");
+    folder.write("in.kez", twice);
+    frmMain *m = program.start();
+    QVERIFY(m);
+
+    frmImport *d = openImport(m);
+    clickItem(d->File1, "in.kez");
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QTRY_VERIFY(!m->tmr1->isActive());
+    QPointer<Form1> wait = m->waitWindow();
+    QVERIFY(wait && !wait->isVisible());
+
+    // The hidden dialog of the first import goes; the hidden wait window comes back.
+    QPointer<frmImport> first = d;
+    d = openImport(m);
+    QVERIFY(!first);
+    clickItem(d->File1, "in.kez");
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QVERIFY(m->waitWindow() == wait && wait->isVisible());
+    QTRY_VERIFY(!m->tmr1->isActive());
+    QCOMPARE(program.database(), fileBytes(numbered(1) + twice + twice));
+}
+
+void tst_Import::waitWindowClick_data()
+{
+    QTest::addColumn<bool>("onLabel");
+    QTest::newRow("the window") << false;
+    QTest::newRow("its caption") << true;
+}
+
+void tst_Import::waitWindowClick()
+{
+    QFETCH(bool, onLabel);
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(1)));
+    ImportFolder folder;
+    folder.write("in.kez", numbered(1, "IMP"));
+    frmMain *m = program.start();
+    QVERIFY(m);
+    frmImport *d = openImport(m);
+    clickItem(d->File1, "in.kez");
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QPointer<Form1> wait = m->waitWindow();
+    QVERIFY(wait && wait->isVisible());
+    QVERIFY(wait->windowFlags() & Qt::FramelessWindowHint);
+    m->move(40, 60);
+
+    if (onLabel)
+        QTest::mouseClick(wait->Label1, Qt::LeftButton);
+    else
+        QTest::mouseClick(wait, Qt::LeftButton, {}, QPoint(3, 3));  // beside the caption
+    QCOMPARE(storedSetting("left"), QStringLiteral("600"));
+    QCOMPARE(storedSetting("top"), QStringLiteral("900"));
+    QCOMPARE(m->pos(), QPoint(40, 60));
+    QVERIFY(m->isVisible());
+    QVERIFY(!wait->isVisible());
+    QTRY_VERIFY(!wait);
+
+    // The merge goes on without it; the next import shows a new wait window.
+    QTRY_VERIFY(!m->tmr1->isActive());
+    QCOMPARE(m->store().count(), 2);
+    QCOMPARE(m->pos(), QPoint(40, 60));
+    d = openImport(m);
+    clickItem(d->File1, "in.kez");
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QVERIFY(m->waitWindow() && m->waitWindow()->isVisible());
+    QTRY_VERIFY(!m->tmr1->isActive());
+}
+
+void tst_Import::flagDownAtFirstTickWritesNothing()
+{
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(2)));
+    ImportFolder folder;
+    folder.write("in.kez", numbered(2, "IMP"));
+    frmMain *m = program.start();
+    QVERIFY(m);
+    frmImport *d = openImport(m);
+    clickItem(d->File1, "in.kez");
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    m->tmr1->stop();
+
+    // An "Import" that came in before the first tick: its fresh dialog's flag is down.
+    frmImport *fresh = openImport(m);
+    m->tmr1->start();
+    QTRY_VERIFY(!m->tmr1->isActive());
+    QCOMPARE(program.database(), fileBytes(numbered(2)));
+    QVERIFY(!m->readerWindow());
+    QVERIFY(!m->waitWindow()->isVisible());
+    QVERIFY(fresh->isVisible());
+    QCOMPARE(fresh->TAGnum->text(), QStringLiteral("0"));
+}
+
+// A new "Ok" between the two ticks of an import reads its own file, and that is what
+// the next tick appends: never the earlier file a second time.
+void tst_Import::okBeforeFinishImportsNewFile()
+{
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(1)));
+    ImportFolder folder;
+    folder.write("a.kez", numbered(2, "A"));
+    folder.write("b.kez", numbered(3, "B"));
+    frmMain *m = program.start();
+    QVERIFY(m);
+
+    frmImport *d = openImport(m);
+    clickItem(d->File1, "a.kez");
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    m->tmr1->stop();
+    m->tmr1_Timer();  // merged; the finish is still to come
+    QVERIFY(m->readerWindow());
+
+    d = openImport(m);
+    clickItem(d->File1, "b.kez");
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QCOMPARE(m->readerWindow()->store().records(), numbered(3, "B"));
+    QTRY_VERIFY(!m->tmr1->isActive());
+    QCOMPARE(program.database(), fileBytes(numbered(1) + numbered(2, "A") + numbered(3, "B")));
+    QVERIFY(!m->readerWindow());
+}
+
+void tst_Import::recordsBeyondLimitAreKeptAndTold_data()
+{
+    QTest::addColumn<int>("inFile");    // records of the database file
+    QTest::addColumn<int>("importing"); // records of the import file
+    QTest::addColumn<int>("read");      // of them, read by the reader
+    QTest::addColumn<int>("beyond");    // imported records the store cannot show
+
+    const int limit = Kez::RecordLimit;
+    QTest::newRow("fills the store exactly") << limit - 5 << 5 << 5 << 0;
+    QTest::newRow("straddles the limit") << limit - 2 << 5 << 5 << 3;
+    QTest::newRow("a full base") << limit << 3 << 3 << 3;
+    QTest::newRow("a base already past the limit") << limit + 4 << 2 << 2 << 2;
+    QTest::newRow("an import file past the limit") << 1 << limit + 2 << limit << 1;
+}
+
+void tst_Import::recordsBeyondLimitAreKeptAndTold()
+{
+    QFETCH(int, inFile);
+    QFETCH(int, importing);
+    QFETCH(int, read);
+    QFETCH(int, beyond);
+    Program program;
+    const QVector<BaseRecord> base = numbered(inFile);
+    const QVector<BaseRecord> incoming = numbered(importing, "IMP");
+    QVERIFY(program.writeDatabase(base));
+    ImportFolder folder;
+    folder.write("in.kez", incoming);
+    frmMain *m = program.start();
+    QVERIFY(m);
+    frmImport *d = openImport(m);
+    clickItem(d->File1, "in.kez");
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QCOMPARE(m->readerWindow()->store().count(), read);
+
+    std::shared_ptr<BoxSeen> seen;
+    if (beyond > 0)
+        seen = answerNextBox(QMessageBox::Ok);
+    QTRY_VERIFY(!m->tmr1->isActive());
+    if (seen) {
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->title, QStringLiteral("Attention"));
+        QVERIFY2(seen->text.startsWith(QStringLiteral("%1 of the %2 imported records ")
+                                           .arg(beyond)
+                                           .arg(read)),
+                 qPrintable(seen->text));
+    }
+
+    // Every record is in the file, in order; the store shows the first of them.
+    const QVector<BaseRecord> all = base + incoming.mid(0, read);
+    QCOMPARE(program.database(), fileBytes(all));
+    QCOMPARE(m->store().count(), std::min<int>(all.size(), Kez::RecordLimit));
+    const int shownImported = read - beyond;
+    if (shownImported > 0)
+        QCOMPARE(storeTail(m, shownImported), incoming.mid(0, shownImported));
+}
+
+void tst_Import::failedWriteLeavesDatabase()
+{
+    Program program;
+    const QVector<BaseRecord> base = numbered(5);
+    QVERIFY(program.writeDatabase(base));
+    ImportFolder folder;
+    folder.write("in.kez", numbered(400, "IMP"));
+    frmMain *m = program.start();
+    QVERIFY(m);
+    frmImport *d = openImport(m);
+    clickItem(d->File1, "in.kez");
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    m->tmr1->stop();
+
+    // A disk that takes no file above 4 KiB: the merged base does not fit.
+    struct rlimit old;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto seen = answerNextBox(QMessageBox::Ok);
+    m->tmr1_Timer();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    QVERIFY(seen->shown);
+    QCOMPARE(seen->title, QStringLiteral("Attention"));
+    QVERIFY2(seen->text.contains(program.databasePath()), qPrintable(seen->text));
+    QCOMPARE(program.database(), fileBytes(base));
+    QCOMPARE(m->store().records(), base);
+    QVERIFY(!m->waitWindow()->isVisible());
+
+    QVERIFY(m->tmr1->isActive());
+    QTRY_VERIFY(!m->tmr1->isActive());
+    QVERIFY(!m->readerWindow());
+    QCOMPARE(program.database(), fileBytes(base));
+    QVERIFY(QDir(program.folder()).entryList(QDir::Files) == QStringList{"Mainbase.dat"});
+}
+
+void tst_Import::editModeAndHitsAreLeftAlone()
+{
+    Program program;
+    const QVector<BaseRecord> base = {{"UA9XX", "1", "a"}, {"R0AA", "2", "b"}, {"UA9XX", "3", "c"}};
+    QVERIFY(program.writeDatabase(base));
+    ImportFolder folder;
+    folder.write("in.kez", QVector<BaseRecord>{{"UA9XX", "4", "d"}});
+    frmMain *m = program.start();
+    QVERIFY(m);
+
+    QTest::keyClicks(m->txtText, "UA9XX");
+    QTest::mouseClick(m->cmdenter, Qt::LeftButton);
+    QCOMPARE(m->recnum, QVector<int>({0, 2}));
+    const QString status = m->lblStatus->text();
+
+    // The dialog does not block the main window: it can be put in edit mode meanwhile.
+    frmImport *d = openImport(m);
+    clickItem(d->File1, "in.kez");
+    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Save"));
+    UserInput::erase(m->txtDX);
+    QTest::keyClicks(m->txtDX, "EDITED");
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QTRY_VERIFY(!m->tmr1->isActive());
+
+    QCOMPARE(program.database(), fileBytes(base + QVector<BaseRecord>{{"UA9XX", "4", "d"}}));
+    QCOMPARE(shown(m), base.at(0));
+    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Save"));
+    QVERIFY(m->cmdcancel->isEnabled());
+    QVERIFY(!m->Command8->isEnabled());
+    QVERIFY(!m->txtDX->isReadOnly());
+    QCOMPARE(m->recnum, QVector<int>({0, 2}));
+    QCOMPARE(m->lblStatus->text(), status);
+}
+
+KEZ_TEST_MAIN(tst_Import)
+#include "tst_import.moc"
