@@ -1,15 +1,111 @@
 #include "frmmain.h"
 
-#include "form1.h"
-#include "form2.h"
-#include "frmabout.h"
-#include "frmimport.h"
-#include "frmnewrec.h"
+#include "messages.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 // Editing the current record in place.
 
-void frmMain::cmdEoR_Click() {}
-void frmMain::cmdcancel_Click() {}
-void frmMain::Command5_Click() {}
-void frmMain::sbNonEn() {}
-void frmMain::sbEn() {}
+namespace {
+
+const QString kEditCaption = QStringLiteral("Edit");
+const QString kSaveCaption = QStringLiteral("Save");
+
+// A pasted CR would end the field's line in the file and shift every record after it;
+// the reader keeps a lone LF inside a line, so only CR is the file's to refuse.
+int fieldWithLineEnd(const BaseRecord &record)
+{
+    const QString *fields[3] = {&record.DX, &record.MGR, &record.Adr};
+    for (int i = 0; i < 3; ++i) {
+        if (fields[i]->contains(QLatin1Char('\r')))
+            return i;
+    }
+    return -1;
+}
+
+// Writes the file with the boxes' text as the current record and reloads the store.
+// On a refusal or a failed write nothing is written and false comes back, so that the
+// caller can keep the typed text for another try.
+bool saveBoxesAsCurrent(frmMain &window)
+{
+    RecordLists &store = window.store();
+    const BaseRecord edited{window.txtDX->text(), window.txtMGR->text(), window.txtadr->text()};
+
+    QByteArray bytes;
+    int badField = fieldWithLineEnd(edited);
+    if (badField < 0)
+        store.bytesWithReplaced(store.listIndex(), edited, bytes, &badField);
+    if (badField >= 0) {
+        window.refuseUnencodable(badField);
+        return false;
+    }
+
+    // The reload moves the window to the stored place: store where it stands now.
+    window.storePosition();
+    if (!window.rewriteDatabase(bytes))
+        return false;
+    window.Form_Load();
+    return true;
+}
+
+} // namespace
+
+void frmMain::cmdEoR_Click()
+{
+    WaitCursor guard(this);
+    const int current = m_store.listIndex();
+
+    if (cmdEoR->text() == kEditCaption) {
+        sbNonEn();
+        cmdEoR->setText(kSaveCaption);
+        cmdcancel->setEnabled(true);
+        lockRecordBoxes(false);
+        selectRecord(current);
+        return;
+    }
+
+    // Edit mode ends only once the file holds the edit; until then the typed text stays
+    // in the open boxes.
+    if (!saveBoxesAsCurrent(*this))
+        return;
+    cmdEoR->setText(kEditCaption);
+    cmdcancel->setEnabled(false);
+    lockRecordBoxes(true);
+    sbEn();
+    // The reload has made record 0 current; the user goes on with the record just saved.
+    if (current >= 0 && current < m_store.count())
+        selectRecord(current);
+}
+
+void frmMain::cmdcancel_Click()
+{
+    WaitCursor guard(this);
+    sbEn();
+    cmdEoR->setText(kEditCaption);
+    lockRecordBoxes(true);
+    cmdcancel->setEnabled(false);
+    Form_Load();
+    // Even when the reload could not read the file, the boxes drop what was typed.
+    if (!m_store.isEmpty())
+        selectRecord(m_store.listIndex());
+}
+
+void frmMain::Command5_Click()
+{
+    saveBoxesAsCurrent(*this);
+}
+
+void frmMain::sbNonEn()
+{
+    for (QPushButton *b : {Command1, Command2, Command3, Command4, cmdBACK, cmdNEXT, cmdenter,
+                           Command8, Command7, Command6, cmdDelAll})
+        b->setEnabled(false);
+}
+
+void frmMain::sbEn()
+{
+    for (QPushButton *b : {Command1, Command2, Command3, Command4, cmdBACK, cmdNEXT, cmdenter,
+                           Command8, Command7, Command6, cmdDelAll})
+        b->setEnabled(true);
+}

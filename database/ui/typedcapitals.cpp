@@ -3,11 +3,22 @@
 #include "codepage.h"
 
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QObject>
 
+#include <memory>
+
 namespace {
+
+QString capitals(const QString &text)
+{
+    QString upper = text;
+    for (QChar &ch : upper)
+        ch = CodePage::toUpper(ch);
+    return upper;
+}
 
 class CapitalsFilter : public QObject
 {
@@ -17,22 +28,34 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.isEmpty())
-            return false;
-        QString upper = text;
-        for (QChar &ch : upper)
-            ch = CodePage::toUpper(ch);
-        if (upper == text)
-            return false;
-        // The box gets the same key with the capital instead.
-        QKeyEvent capital(QEvent::KeyPress, key->key(), key->modifiers(), upper,
-                          key->isAutoRepeat(), ushort(key->count()));
-        QCoreApplication::sendEvent(watched, &capital);
-        return true;
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            const QString upper = capitals(key->text());
+            if (upper == key->text())
+                return false;
+            // The box gets the same key with the capital instead.
+            QKeyEvent capital(QEvent::KeyPress, key->key(), key->modifiers(), upper,
+                              key->isAutoRepeat(), ushort(key->count()));
+            QCoreApplication::sendEvent(watched, &capital);
+            return true;
+        }
+        if (event->type() == QEvent::InputMethod) {
+            // Qt 6.4's line edit takes input method text even while read-only.
+            if (auto *box = qobject_cast<QLineEdit *>(watched); box && box->isReadOnly())
+                return true;
+            // Dead keys and compose sequences arrive as text committed by the input
+            // method; that text is typed too.
+            auto *composed = static_cast<QInputMethodEvent *>(event);
+            const QString upper = capitals(composed->commitString());
+            if (upper == composed->commitString())
+                return false;
+            std::unique_ptr<QInputMethodEvent> capital(composed->clone());
+            capital->setCommitString(upper, composed->replacementStart(),
+                                     composed->replacementLength());
+            QCoreApplication::sendEvent(watched, capital.get());
+            return true;
+        }
+        return false;
     }
 };
 

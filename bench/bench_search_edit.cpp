@@ -1,0 +1,118 @@
+// The search, from the click on "Go" to the first hit shown, and "Save" of one edited
+// record, each on a full base.
+// Figures only: nothing here fails on time. "Save" waits for the disk's flush; the file
+// replacement alone is measured beside it, so the program's own share is the difference
+// (or run with TMPDIR on a memory file system).
+
+#include "benchdata.h"
+
+#include "appfolder.h"
+#include "frmmain.h"
+#include "safewrite.h"
+#include "shellexec.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class bench_SearchEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void search_data();
+    void search();
+    void save();
+    void fileReplacementAlone();
+
+private:
+    QTemporaryDir m_folder;
+    QVector<BaseRecord> m_full;
+    frmMain *m_main = nullptr;
+};
+
+void bench_SearchEdit::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    AppFolder::setPathForTesting(m_folder.path());
+    m_full = BenchData::realisticRecords();
+    QVERIFY(BenchData::writeDatabase(m_folder.filePath("Mainbase.dat"), m_full));
+    QVERIFY(Main());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<frmMain *>(w))
+            m_main = m;
+    QVERIFY(m_main);
+    QCOMPARE(m_main->store().count(), Kez::RecordLimit);
+}
+
+void bench_SearchEdit::cleanupTestCase()
+{
+    delete m_main;
+}
+
+void bench_SearchEdit::search_data()
+{
+    QTest::addColumn<QString>("text");
+    // A callsign near the end, a district number that many records share, and a text no
+    // record holds: every search is one pass over the whole store.
+    QTest::newRow("callsign") << m_full.at(Kez::RecordLimit - 10).DX;
+    QTest::newRow("district number") << m_full.at(0).MGR;
+    QTest::newRow("no hit") << QStringLiteral("NOWHERE");
+}
+
+void bench_SearchEdit::search()
+{
+    QFETCH(QString, text);
+    m_main->txtText->setText(text);
+    QBENCHMARK {
+        QTest::mouseClick(m_main->cmdenter, Qt::LeftButton);
+    }
+    if (!m_main->recnum.isEmpty())
+        QCOMPARE(m_main->txtDX->text(), m_full.at(m_main->recnum.first()).DX);
+}
+
+void bench_SearchEdit::save()
+{
+    const int index = Kez::RecordLimit / 2;
+    m_main->selectRecord(index);
+    const QString notes[2] = {QStringLiteral("Красноярский край, Кежма, улица Ленина, дом 5"),
+                              QStringLiteral("Богучаны, через бюро")};
+    int round = 0;
+    // Entering edit mode costs microseconds beside the rewrite and reload of "Save".
+    QBENCHMARK {
+        QTest::mouseClick(m_main->cmdEoR, Qt::LeftButton);
+        m_main->txtadr->setText(notes[round++ % 2]);
+        QTest::mouseClick(m_main->cmdEoR, Qt::LeftButton);
+    }
+    QCOMPARE(m_main->cmdEoR->text(), QStringLiteral("Edit"));
+    QCOMPARE(m_main->store().listIndex(), index);
+    QCOMPARE(m_main->store().count(), Kez::RecordLimit);
+}
+
+void bench_SearchEdit::fileReplacementAlone()
+{
+    QByteArray bytes;
+    QVERIFY(RecordFile::encode(m_full, bytes));
+    const QString path = m_folder.filePath("replaced.dat");
+    QBENCHMARK {
+        QString error;
+        QVERIFY2(SafeWrite::replaceFile(path, bytes, &error), qPrintable(error));
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench_SearchEdit bench;
+    return QTest::qExec(&bench, argc, argv);
+}
+
+#include "bench_search_edit.moc"
