@@ -18,11 +18,11 @@ namespace {
 const QColor kLockedGrey(224, 224, 224);
 const QColor kOpenWhite(255, 255, 255);
 
-// The buttons that edit mode shuts off, and some that it must leave alone.
+// The buttons that edit mode shuts off, and some that stay open in both modes.
 const char *const kShutInEditMode[] = {"Command1", "Command2", "Command3", "Command4",
                                        "cmdBACK",  "cmdNEXT",  "cmdenter", "Command8",
                                        "Command7", "Command6", "cmdDelAll"};
-const char *const kOpenInEditMode[] = {"cmdEoR", "cmdcancel", "cmdUpdate", "cmdhelp"};
+const char *const kAlwaysOpen[] = {"cmdEoR", "cmdUpdate", "cmdhelp"};
 
 frmMain *startOn(Program &program, const QVector<BaseRecord> &records)
 {
@@ -72,8 +72,8 @@ QString modeMismatch(frmMain *m, bool editing)
         if (button(m, name)->isEnabled() == editing)
             return QString::fromLatin1(name);
     }
-    for (const char *name : kOpenInEditMode) {
-        if (name != QByteArray("cmdcancel") && !button(m, name)->isEnabled())
+    for (const char *name : kAlwaysOpen) {
+        if (!button(m, name)->isEnabled())
             return QString::fromLatin1(name);
     }
     if (!m->txtText->isEnabled() || m->txtText->isReadOnly())
