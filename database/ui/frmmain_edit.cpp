@@ -12,18 +12,6 @@ namespace {
 const QString kEditCaption = QStringLiteral("Edit");
 const QString kSaveCaption = QStringLiteral("Save");
 
-// A pasted CR would end the field's line in the file and shift every record after it;
-// the reader keeps a lone LF inside a line, so only CR is the file's to refuse.
-int fieldWithLineEnd(const BaseRecord &record)
-{
-    const QString *fields[3] = {&record.DX, &record.MGR, &record.Adr};
-    for (int i = 0; i < 3; ++i) {
-        if (fields[i]->contains(QLatin1Char('\r')))
-            return i;
-    }
-    return -1;
-}
-
 // Writes the file with the boxes' text as the current record and reloads the store.
 // On a refusal or a failed write nothing is written and false comes back, so that the
 // caller can keep the typed text for another try.
@@ -32,11 +20,10 @@ bool saveBoxesAsCurrent(frmMain &window)
     RecordLists &store = window.store();
     const BaseRecord edited{window.txtDX->text(), window.txtMGR->text(), window.txtadr->text()};
 
+    // Text the file cannot hold (beyond the code page, or a pasted CR) is refused.
     QByteArray bytes;
-    int badField = fieldWithLineEnd(edited);
-    if (badField < 0)
-        store.bytesWithReplaced(store.listIndex(), edited, bytes, &badField);
-    if (badField >= 0) {
+    int badField = -1;
+    if (!store.bytesWithReplaced(store.listIndex(), edited, bytes, &badField)) {
         window.refuseUnencodable(badField);
         return false;
     }
