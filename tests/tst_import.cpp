@@ -123,6 +123,7 @@ private slots:
     void secondImportAddsAgainAndReusesWaitWindow();
     void waitWindowClick_data();
     void waitWindowClick();
+    void closingMainWindowEndsImportWindows();
     void flagDownAtFirstTickWritesNothing();
     void okBeforeFinishImportsNewFile();
     void recordsBeyondLimitAreKeptAndTold_data();
@@ -604,6 +605,26 @@ void tst_Import::waitWindowClick()
     QTest::mouseClick(d->Command1, Qt::LeftButton);
     QVERIFY(m->waitWindow() && m->waitWindow()->isVisible());
     QTRY_VERIFY(!m->tmr1->isActive());
+}
+
+void tst_Import::closingMainWindowEndsImportWindows()
+{
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(1)));
+    ImportFolder folder;
+    folder.write("in.kez", numbered(1, "IMP"));
+    frmMain *m = program.start();
+    QVERIFY(m);
+    frmImport *d = openImport(m);
+    clickItem(d->File1, "in.kez");
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QPointer<QWidget> windows[] = {m->importDialog(), m->waitWindow(), m->readerWindow()};
+    m->tmr1->stop();  // the user is quicker than the merge
+
+    m->close();
+    for (const QPointer<QWidget> &w : windows)
+        QTRY_VERIFY(!w);
+    QCOMPARE(program.database(), fileBytes(numbered(1)));
 }
 
 void tst_Import::flagDownAtFirstTickWritesNothing()

@@ -3,6 +3,7 @@
 #include "frmmain.h"
 #include "look.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -85,8 +86,13 @@ void Form1::Form_Click()
     m_main->raise();
     m_main->activateWindow();
     m_main->move(at);
-    m_unloading = true;
     close();  // deletes the window once this handler has returned
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    m_unloading = true;
+    QWidget::closeEvent(event);
 }
 
 void Form1::Label1_Click()
