@@ -152,6 +152,8 @@ void tst_Records::dialogAsLaidOut()
 
     QStringList focusOrder;
     auto seen = answerNewRecord(m, [&](frmNEWRec *d, DialogSeen &) {
+        // The focus arrives with the window's activation.
+        QTRY_VERIFY(d->isActiveWindow() && QApplication::focusWidget());
         QWidget *w = QApplication::focusWidget();
         for (int i = 0; i < 6 && w; ++i) {
             focusOrder << w->objectName();

@@ -10,22 +10,6 @@
 
 // Adding, deleting and clearing records.
 
-namespace {
-
-// A carriage return would end its line early in the file and shift every field after
-// it; a single-line box can still hold one through pasting.
-int fieldWithLineBreak(const BaseRecord &record)
-{
-    const QString *fields[3] = {&record.DX, &record.MGR, &record.Adr};
-    for (int i = 0; i < 3; ++i) {
-        if (fields[i]->contains(QLatin1Char('\r')))
-            return i;
-    }
-    return -1;
-}
-
-} // namespace
-
 void frmMain::Command6_Click()
 {
     WaitCursor guard(this);
@@ -58,9 +42,9 @@ void frmMain::Command6_Click()
 
 bool frmMain::addRecord(const BaseRecord &record)
 {
-    int badField = fieldWithLineBreak(record);
+    int badField = -1;
     QByteArray bytes;
-    if (badField < 0 && m_store.bytesWithAppended({record}, bytes, &badField)) {
+    if (m_store.bytesWithAppended({record}, bytes, &badField)) {
         if (!rewriteDatabase(bytes) || !Form_Load())
             return false;
         Command4_Click();
