@@ -12,6 +12,7 @@
 #include "frmimport.h"
 #include "frmload.h"
 #include "frmmain.h"
+#include "frmnewrec.h"
 #include "recordfile.h"
 #include "shellexec.h"
 
@@ -106,6 +107,13 @@ int main(int argc, char *argv[])
                  if (w->objectName() == QLatin1String("frmAbout"))
                      return w;
              return nullptr;
+         }},
+        {"frmNEWRec", [](frmMain *m) -> QWidget * {
+             // Modal in the program; shown modeless here so that it can be grabbed.
+             auto *w = new frmNEWRec(m);
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->show();
+             return w;
          }},
         {"frmImport", [](frmMain *m) -> QWidget * {
              // The dialog opens where the process stands: there, a folder and two files.
