@@ -139,15 +139,6 @@ void bench_Import::import()
     QTest::setBenchmarkResult(ms.at(rounds / 2), QTest::WalltimeMilliseconds);
 }
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench_Import bench;
-    return QTest::qExec(&bench, argc, argv);
-}
+KEZ_BENCH_MAIN(bench_Import)
 
 #include "bench_import.moc"

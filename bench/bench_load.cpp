@@ -34,12 +34,7 @@ private:
 
 void bench_Load::initTestCase()
 {
-    AppFolder::setPathForTesting(m_folder.path());
-    QVERIFY(BenchData::writeDatabase(m_folder.filePath("Mainbase.dat"), BenchData::realisticRecords()));
-    QVERIFY(Main());
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *m = qobject_cast<frmMain *>(w))
-            m_main = m;
+    m_main = BenchData::startProgram(m_folder.path(), BenchData::realisticRecords());
     QVERIFY(m_main);
     QCOMPARE(m_main->store().count(), Kez::RecordLimit);
 }
@@ -103,15 +98,6 @@ void bench_Load::lastRecord()
     }
 }
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench_Load bench;
-    return QTest::qExec(&bench, argc, argv);
-}
+KEZ_BENCH_MAIN(bench_Load)
 
 #include "bench_load.moc"

@@ -31,14 +31,8 @@ private:
 
 void bench_Records::initTestCase()
 {
-    QVERIFY(m_folder.isValid());
-    AppFolder::setPathForTesting(m_folder.path());
     m_full = BenchData::realisticRecords();
-    QVERIFY(BenchData::writeDatabase(m_folder.filePath("Mainbase.dat"), m_full));
-    QVERIFY(Main());
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *m = qobject_cast<frmMain *>(w))
-            m_main = m;
+    m_main = BenchData::startProgram(m_folder.path(), m_full);
     QVERIFY(m_main);
     QCOMPARE(m_main->store().count(), Kez::RecordLimit);
 }
@@ -74,15 +68,6 @@ void bench_Records::deleteRecord()
     QCOMPARE(m_main->store().count(), Kez::RecordLimit - 1);
 }
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    bench_Records bench;
-    return QTest::qExec(&bench, argc, argv);
-}
+KEZ_BENCH_MAIN(bench_Records)
 
 #include "bench_records.moc"

@@ -3,11 +3,17 @@
 // A full base of realistic records for the benchmarks: callsigns of the region,
 // four-digit district numbers and 30 to 60 characters of Cyrillic notes.
 
+#include "appfolder.h"
 #include "baserecord.h"
 #include "constants.h"
+#include "frmmain.h"
 #include "recordfile.h"
+#include "shellexec.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QRandomGenerator>
 #include <QVector>
 
@@ -53,4 +59,29 @@ inline bool writeDatabase(const QString &path, const QVector<BaseRecord> &record
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// Starts the program, as a user does, on a database of these records in folder.
+inline frmMain *startProgram(const QString &folder, const QVector<BaseRecord> &records)
+{
+    AppFolder::setPathForTesting(folder);
+    if (!writeDatabase(folder + QStringLiteral("/Mainbase.dat"), records) || !Main())
+        return nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<frmMain *>(w))
+            return m;
+    return nullptr;
+}
+
 } // namespace BenchData
+
+// The benchmarks' main(): settings in a folder of their own, offscreen unless told.
+#define KEZ_BENCH_MAIN(BenchClass)                                                        \
+    int main(int argc, char *argv[])                                                      \
+    {                                                                                     \
+        QTemporaryDir config;                                                             \
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());                          \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                               \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                      \
+        QApplication app(argc, argv);                                                     \
+        BenchClass bench;                                                                 \
+        return QTest::qExec(&bench, argc, argv);                                          \
+    }

@@ -1,14 +1,13 @@
 // Editing a record in place: the two modes, "Save" and "Cancel", the typed capitals, and
 // how edit mode and the search live beside each other.
 
+#include "filesizelimit.h"
 #include "kezfixture.h"
 #include "userinput.h"
 
 #include <QPalette>
 
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 
 using namespace Fixture;
 using namespace UserInput;
@@ -80,32 +79,6 @@ QString modeMismatch(frmMain *m, bool editing)
         return QStringLiteral("txtText");
     return QString();
 }
-
-// A file size limit makes the disk look full to this process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() { lift(); }
-    bool active() const { return m_active; }
-    void lift()
-    {
-        if (m_active)
-            setrlimit(RLIMIT_FSIZE, &m_old);
-        m_active = false;
-    }
-
-private:
-    rlimit m_old{};
-    bool m_active = false;
-};
 
 } // namespace
 

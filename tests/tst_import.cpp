@@ -1,6 +1,7 @@
 // Importing a record file: the dialog and its lists, "Ok" and its refusals, the reader,
 // the wait window and the two ticks of the merge.
 
+#include "filesizelimit.h"
 #include "kezfixture.h"
 #include "userinput.h"
 
@@ -13,8 +14,6 @@
 #include <QListWidget>
 #include <QStorageInfo>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace Fixture;
 
@@ -750,16 +749,11 @@ void tst_Import::failedWriteLeavesDatabase()
     m->tmr1->stop();
 
     // A disk that takes no file above 4 KiB: the merged base does not fit.
-    struct rlimit old;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit limit(4096);
+    QVERIFY(limit.active());
     auto seen = answerNextBox(QMessageBox::Ok);
     m->tmr1_Timer();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    limit.lift();
 
     QVERIFY(seen->shown);
     QCOMPARE(seen->title, QStringLiteral("Attention"));

@@ -1,5 +1,6 @@
 // Adding a record through the new-record dialog, deleting a record, clearing the base.
 
+#include "filesizelimit.h"
 #include "kezfixture.h"
 
 #include "constants.h"
@@ -9,8 +10,6 @@
 #include <QDir>
 #include <QGuiApplication>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace Fixture;
 
@@ -93,25 +92,6 @@ QByteArray firstRunBytes()
     Program::closeAll();
     return bytes;
 }
-
-// Files may grow to one byte only while it lives: every rewrite then fails part-way,
-// as on a full disk.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = 1;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
 
 } // namespace
 
@@ -444,7 +424,7 @@ void tst_Records::failedRewriteChangesNothing()
         answerNextBox(QMessageBox::Yes, m);
     auto failure = answerNextBox(QMessageBox::Ok, m);
     {
-        FullDisk full;
+        const FileSizeLimit full{1};  // every rewrite fails part-way
         QTest::mouseClick(m->findChild<QPushButton *>(button), Qt::LeftButton);
     }
     QVERIFY(!dialog || dialog->shown);
