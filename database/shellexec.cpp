@@ -1,7 +1,10 @@
 #include "shellexec.h"
 
+#include "appfolder.h"
+#include "constants.h"
 #include "frmload.h"
 #include "frmmain.h"
+#include "safewrite.h"
 
 #include <QApplication>
 
@@ -12,6 +15,9 @@ bool Main()
     // The load holds the thread until it ends: let the splash window be drawn first.
     QApplication::processEvents();
     splash->repaint();
+
+    // A rewrite cut off by a crash may have left its temporary file beside the database.
+    SafeWrite::removeLeftovers(AppFolder::path() + QLatin1Char('/') + Kez::DatabaseFileName);
 
     auto *main = new frmMain;
     main->setSplash(splash);

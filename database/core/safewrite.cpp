@@ -1,6 +1,8 @@
 #include "safewrite.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
@@ -91,6 +93,24 @@ bool replaceFile(const QString &path, const QByteArray &content, QString *error)
     syncFolder(path);
 #endif
     return true;
+}
+
+void removeLeftovers(const QString &path)
+{
+    const QFileInfo target(path);
+    QDir folder = target.absoluteDir();
+    // The temporary file of a rewrite is "<name>.XXXXXX"; it is only named while it
+    // takes the old file's place, or all along where the file system cannot keep a
+    // file without a name.
+    const QRegularExpression pattern(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+                                         .arg(QRegularExpression::escape(target.fileName())));
+    const QStringList candidates =
+        folder.entryList({target.fileName() + QStringLiteral(".??????")},
+                         QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : candidates) {
+        if (pattern.match(name).hasMatch())
+            folder.remove(name);
+    }
 }
 
 } // namespace SafeWrite

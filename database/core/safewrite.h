@@ -10,4 +10,9 @@ namespace SafeWrite {
 
 bool replaceFile(const QString &path, const QByteArray &content, QString *error);
 
+// Removes what a rewrite of path that was cut off (the program killed, the power lost)
+// may have left beside it: temporary files named after it with a suffix of six letters
+// or digits. path itself is never touched.
+void removeLeftovers(const QString &path);
+
 } // namespace SafeWrite
