@@ -83,16 +83,21 @@ void frmMain::Command5_Click()
     saveBoxesAsCurrent(*this);
 }
 
+// The buttons that would move to another record, search or change the base: shut
+// while a record is being edited.
+static void enableRecordActions(frmMain &w, bool enabled)
+{
+    for (QPushButton *b : {w.Command1, w.Command2, w.Command3, w.Command4, w.cmdBACK, w.cmdNEXT,
+                           w.cmdenter, w.Command8, w.Command7, w.Command6, w.cmdDelAll})
+        b->setEnabled(enabled);
+}
+
 void frmMain::sbNonEn()
 {
-    for (QPushButton *b : {Command1, Command2, Command3, Command4, cmdBACK, cmdNEXT, cmdenter,
-                           Command8, Command7, Command6, cmdDelAll})
-        b->setEnabled(false);
+    enableRecordActions(*this, false);
 }
 
 void frmMain::sbEn()
 {
-    for (QPushButton *b : {Command1, Command2, Command3, Command4, cmdBACK, cmdNEXT, cmdenter,
-                           Command8, Command7, Command6, cmdDelAll})
-        b->setEnabled(true);
+    enableRecordActions(*this, true);
 }
