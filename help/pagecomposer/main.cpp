@@ -11,6 +11,19 @@
 // (help/pages/shots/*.png, client areas as QWidget::grab() gives them) and draws a
 // labelled placeholder for any snapshot that is not there yet. After redrawing, rebuild
 // Help so that the new pages go into its resources.
+//
+// Remaking the pages from the program's real windows:
+//
+//   1. cmake --build <build folder> --target snapshots
+//      <build folder>/tools/snapshots/snapshots <out folder>
+//   2. copy the shots made for the help into help/pages/shots/:
+//        <out folder>/frmMain-help.png    ->  shots/main.png    (the maker's record)
+//        <out folder>/frmNEWRec.png       ->  shots/newrec.png  (empty boxes)
+//        <out folder>/frmImport-help.png  ->  shots/import.png  (one record file)
+//   3. cmake --build <build folder> --target help_pages, then look at each page: when the
+//      windows changed, mend the crops and boxes in the descriptions until no warning is
+//      left and nothing overlaps.
+//   4. rebuild Help.
 
 #include "pagecomposer.h"
 

@@ -3,7 +3,8 @@
 //
 //   snapshots <output folder>
 //
-// Runs on the offscreen platform unless another one is asked for.
+// Runs on the offscreen platform unless another one is asked for. The shots named
+// "-help" are the ones the help pages are made from (see help/pagecomposer/main.cpp).
 
 #include "appfolder.h"
 #include "baserecord.h"
@@ -24,6 +25,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -46,6 +48,34 @@ bool save(QWidget *window, const QString &folder, const QString &name)
     QTextStream(stdout) << path << '\n';
     return true;
 }
+
+// The folder the import dialog of the help shot opens in: the folder tree shows its path,
+// so it gets a plain name of its own under the temporary folder when that name is free,
+// and a made-up one otherwise. It is removed again at the end.
+class SampleImportFolder
+{
+public:
+    SampleImportFolder()
+    {
+        const QDir temp(QDir::tempPath());
+        if (temp.mkdir(QStringLiteral("KEZ"))) {  // fails when it exists: never reuse one
+            m_path = temp.filePath(QStringLiteral("KEZ"));
+        } else {
+            m_fallback.emplace();
+            m_path = m_fallback->path();
+        }
+    }
+    ~SampleImportFolder()
+    {
+        if (!m_fallback)
+            QDir(m_path).removeRecursively();
+    }
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    std::optional<QTemporaryDir> m_fallback;
+};
 
 } // namespace
 
@@ -88,10 +118,15 @@ int main(int argc, char *argv[])
             main = m;
     if (!main)
         return 1;
+    main->tmrRecCount_Timer();
+    // For the help page: the first record, the maker's own, as the window opens on it.
+    bool ok = save(main, out, QStringLiteral("frmMain-help"));
+
     main->Command2_Click();  // a record with Cyrillic notes
     main->tmrRecCount_Timer();
+    ok = save(main, out, QStringLiteral("frmMain")) && ok;
 
-    bool ok = save(main, out, QStringLiteral("frmMain"));
+    SampleImportFolder importFolder;
 
     const Shot shots[] = {
         {"frmLoad", [](frmMain *) -> QWidget * {
@@ -135,6 +170,20 @@ int main(int argc, char *argv[])
              w->show();
              return w;
          }},
+        {"frmImport-help", [&importFolder](frmMain *m) -> QWidget * {
+             // For the help page: a short folder tree and one record file.
+             const QDir here(importFolder.path());
+             here.mkpath(QStringLiteral("Archive"));
+             QByteArray bytes;
+             RecordFile::encode(kSample, bytes);
+             QFile f(here.filePath(QStringLiteral("Kezhma.kez")));
+             if (f.open(QIODevice::WriteOnly))
+                 f.write(bytes);
+             f.close();
+             QDir::setCurrent(here.path());
+             m->Command8_Click();
+             return m->importDialog();
+         }},
     };
     for (const Shot &shot : shots) {
         QWidget *w = shot.open(main);
@@ -143,5 +192,6 @@ int main(int argc, char *argv[])
             w->close();
     }
     main->close();
+    QDir::setCurrent(QDir::tempPath());  // out of the sample folders before they go
     return ok ? 0 : 1;
 }
