@@ -3,6 +3,7 @@
 
 #include "filesizelimit.h"
 #include "kezfixture.h"
+#include "userdialogs.h"
 #include "userinput.h"
 
 #include "constants.h"
@@ -16,38 +17,9 @@
 
 
 using namespace Fixture;
+using namespace UserDialogs;
 
 namespace {
-
-// A folder of import files, made the process's current folder so that the dialog
-// opens in it.
-class ImportFolder
-{
-public:
-    ImportFolder() { QDir::setCurrent(m_dir.path()); }
-
-    QString path() const { return m_dir.path(); }
-    QString file(const QString &name) const { return m_dir.filePath(name); }
-
-    QString write(const QString &name, const QByteArray &bytes) const
-    {
-        if (!writeFile(file(name), bytes))
-            qFatal("cannot write an import file");
-        return file(name);
-    }
-    QString write(const QString &name, const QVector<BaseRecord> &records) const
-    {
-        return write(name, fileBytes(records));
-    }
-    QString mkdir(const QString &name) const
-    {
-        QDir(m_dir.path()).mkpath(name);
-        return file(name);
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 QStringList texts(const QListWidget *list)
 {
@@ -57,19 +29,6 @@ QStringList texts(const QListWidget *list)
     return out;
 }
 
-QListWidgetItem *itemNamed(QListWidget *list, const QString &text)
-{
-    const auto found = list->findItems(text, Qt::MatchExactly);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-void clickItem(QListWidget *list, const QString &text)
-{
-    QListWidgetItem *item = itemNamed(list, text);
-    QVERIFY2(item, qPrintable(text));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
-
 void doubleClickItem(QListWidget *list, const QString &text)
 {
     QListWidgetItem *item = itemNamed(list, text);
@@ -77,12 +36,6 @@ void doubleClickItem(QListWidget *list, const QString &text)
     const QPoint at = list->visualItemRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
-frmImport *openImport(frmMain *m)
-{
-    QTest::mouseClick(m->Command8, Qt::LeftButton);
-    return m->importDialog();
 }
 
 QVector<BaseRecord> storeTail(frmMain *m, int count)

@@ -2,6 +2,7 @@
 
 #include "filesizelimit.h"
 #include "kezfixture.h"
+#include "userdialogs.h"
 
 #include "constants.h"
 #include "frmnewrec.h"
@@ -12,68 +13,10 @@
 
 
 using namespace Fixture;
+using namespace UserDialogs;
+using UserInput::type;
 
 namespace {
-
-// Types text key by key; QTest::keyClicks cannot type letters beyond ASCII.
-void type(QWidget *box, const QString &text)
-{
-    for (const QChar ch : text) {
-        QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-}
-
-// What the new-record dialog showed when it opened.
-struct DialogSeen
-{
-    bool shown = false;
-    QString texts;           // the three boxes joined by '|'
-    QString tag;             // the cancel flag
-    Qt::CursorShape mainCursor = Qt::ArrowCursor;
-    bool stillOpen = false;  // set by an answer that expects the dialog to stay open
-};
-
-using DialogAnswer = std::function<void(frmNEWRec *, DialogSeen &)>;
-
-// Answers the next showing of the new-record dialog, recording what it showed first.
-std::shared_ptr<DialogSeen> answerNewRecord(frmMain *main, DialogAnswer answer)
-{
-    auto seen = std::make_shared<DialogSeen>();
-    QPointer<frmMain> watchedMain(main);
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [=]() {
-        auto *d = qobject_cast<frmNEWRec *>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        seen->shown = true;
-        seen->texts = d->DX->text() + '|' + d->MGR->text() + '|' + d->Adr->text();
-        seen->tag = d->cmdcancel->property("Tag").toString();
-        if (watchedMain)
-            seen->mainCursor = watchedMain->cursor().shape();
-        answer(d, *seen);
-    });
-    timer->start();
-    return seen;
-}
-
-DialogAnswer typeAndOk(const QString &dx, const QString &mgr = {}, const QString &adr = {})
-{
-    return [=](frmNEWRec *d, DialogSeen &) {
-        type(d->DX, dx);
-        type(d->MGR, mgr);
-        type(d->Adr, adr);
-        QTest::mouseClick(d->Command1, Qt::LeftButton);
-    };
-}
-
-DialogAnswer clickCancel()
-{
-    return [](frmNEWRec *d, DialogSeen &) { QTest::mouseClick(d->cmdcancel, Qt::LeftButton); };
-}
 
 QVector<BaseRecord> withCallsigns(const QStringList &callsigns)
 {
