@@ -57,7 +57,7 @@ frmAbout::frmAbout() : QWidget(nullptr)
     m_texture = QPixmap(QStringLiteral(":/images/about_texture.png"));
 
     const QFont linkFont = Look::font(QStringLiteral("MS Sans Serif"), 8.25, true);
-    const QCursor linkPointer(QPixmap(QStringLiteral(":/images/hand.png")), 12, 1);
+    const QCursor linkPointer = Look::linkPointer();
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

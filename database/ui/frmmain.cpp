@@ -35,7 +35,6 @@ namespace {
 const QColor kWindowGreen(170, 217, 185);
 const QColor kButtonGrey(224, 224, 224);
 const QColor kButtonLight(240, 240, 240);
-const QColor kMailColor(249, 70, 119);
 
 // A rectangle outline drawn over the logo; clicks go through it to the frame.
 class ShapeOutline : public QWidget
@@ -259,8 +258,8 @@ void frmMain::buildControls()
     // The e-mail link.
     Mail = makeLabel(this, "Mail", Kez::MakerEmail.toUpper());
     Mail->setFont(Look::font(QStringLiteral("System"), 9.75, true));
-    Look::setTextColor(Mail, kMailColor);
-    Mail->setCursor(QCursor(QPixmap(QStringLiteral(":/images/hand.png")), 12, 1));
+    Look::setTextColor(Mail, Look::MailColor);
+    Mail->setCursor(Look::linkPointer());
     Mail->move(Look::twips(120), Look::twips(3900));
     Mail->adjustSize();
 

@@ -16,8 +16,7 @@
 
 namespace {
 
-// The label's colour at rest, as the window is built with it, and under the mouse.
-const QColor kMailColor(249, 70, 119);
+// The label's colour under the mouse.
 const QColor kMailHoverColor(0, 0, 255);
 
 } // namespace
@@ -45,12 +44,12 @@ void frmMain::Mail_MouseMove()
 
 void frmMain::Form_MouseMove()
 {
-    Look::setTextColor(Mail, kMailColor);
+    Look::setTextColor(Mail, Look::MailColor);
 }
 
 void frmMain::Frame1_MouseMove()
 {
-    Look::setTextColor(Mail, kMailColor);
+    Look::setTextColor(Mail, Look::MailColor);
 }
 
 void frmMain::Frame3_Click()

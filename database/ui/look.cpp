@@ -3,12 +3,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 
 #include <limits>
 
 namespace Look {
+
+QCursor linkPointer()
+{
+    return QCursor(QPixmap(QStringLiteral(":/images/hand.png")), 12, 1);
+}
 
 void placeTwips(QWidget *w, int left, int top, int width, int height)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCursor>
 #include <QFont>
 #include <QString>
 
@@ -13,6 +14,12 @@ class QWidget;
 namespace Look {
 
 constexpr int twips(int t) { return t / 15; }
+
+// The e-mail link's colour while the mouse is not over it.
+inline const QColor MailColor(249, 70, 119);
+
+// The pointing hand over the links; its hot spot is the fingertip.
+QCursor linkPointer();
 
 // Places a control by its left, top, width and height in twips.
 void placeTwips(QWidget *w, int left, int top, int width, int height);
