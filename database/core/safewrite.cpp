@@ -49,7 +49,10 @@ bool replaceFile(const QString &path, const QByteArray &content, QString *error)
 {
     QString reason;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered flush that the disk takes only in part reports no reason
+    // ("Unknown error"); written directly, the write after a short one fails with the
+    // system's own reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;
