@@ -1,0 +1,550 @@
+// What needs a process of its own: the start-up to the shown main window, the peak resident
+// memory and the idle CPU use of KEZ, each with a full base of 32735 records and with one
+// record; and, on that very database file, the time of two plain tools, so that every figure
+// of the speed report reads as a ratio on any machine.
+// Figures only: nothing here fails on time. A child that cannot start or ends badly is a
+// run error (exit status 1).
+//
+//   bench_startup [-o results.csv] [-rounds n] [-idle seconds] [-kez path/to/KEZ]
+//
+// Start-ups take the median of -rounds (21), the tools of twice as many runs; idle CPU is
+// measured over -idle (3) seconds.
+//
+// The start-up is timed on fresh processes of this program, which start the program exactly
+// as KEZ's own main() does and note the moment the main window's first paint has ended;
+// the launcher's clock and the child's are the same monotonic clock. Memory and idle CPU
+// are those of the real KEZ, copied into a program folder of its own beside a Mainbase.dat.
+
+#include "benchdata.h"
+
+#include "appfolder.h"
+#include "frmmain.h"
+#include "recordfile.h"
+#include "shellexec.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+const char ChildOption[] = "--startup-child";
+const QString ShownAtFile = QStringLiteral("shown-at");
+
+qint64 monotonicNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// ---- The child that times its own start-up ---------------------------------------------
+
+// Notes the moment the main window's first paint is over, then ends the child; a window
+// that shows another number of records than the launcher wrote ends it with an error.
+class FirstPaintWatcher : public QObject
+{
+public:
+    FirstPaintWatcher(const QString &outputPath, int expectedRecords)
+        : m_outputPath(outputPath), m_expectedRecords(expectedRecords)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *main = qobject_cast<frmMain *>(watched);
+        if (!m_seen && main && event->type() == QEvent::Paint) {
+            m_seen = true;
+            // A zero timer runs once the paint of the whole window has been delivered.
+            QTimer::singleShot(0, this, [this, main] {
+                const qint64 shownAt = monotonicNs();
+                if (main->store().count() != m_expectedRecords) {
+                    QCoreApplication::exit(5);
+                    return;
+                }
+                QFile out(m_outputPath);
+                const bool written = out.open(QIODevice::WriteOnly)
+                                     && out.write(QByteArray::number(shownAt)) > 0;
+                QCoreApplication::exit(written ? 0 : 4);
+            });
+        }
+        return false;
+    }
+
+private:
+    QString m_outputPath;
+    int m_expectedRecords;
+    bool m_seen = false;
+};
+
+int runStartupChild(int argc, char **argv)
+{
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    AppFolder::setPathForTesting(folder);
+    FirstPaintWatcher watcher(folder + QLatin1Char('/') + ShownAtFile, QByteArray(argv[3]).toInt());
+    app.installEventFilter(&watcher);
+    QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(3); });
+    if (!Main())
+        return 2;
+    return app.exec();
+}
+
+// ---- Child processes -------------------------------------------------------------------
+
+// Starts a program with stdout to outputPath (or nowhere) and stderr to errorPath, with
+// the given variables added to this process's environment.
+pid_t spawn(const QStringList &args, const QStringList &extraEnv, const QString &outputPath,
+            const QString &errorPath)
+{
+    QList<QByteArray> argBytes;
+    for (const QString &a : args)
+        argBytes.append(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : argBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    QList<QByteArray> envBytes;
+    for (const QString &e : extraEnv)
+        envBytes.append(e.toLocal8Bit());
+    for (char **e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        const QByteArray name = entry.left(entry.indexOf('=') + 1);
+        const bool overridden = std::any_of(envBytes.cbegin(), envBytes.cend(),
+                                            [&](const QByteArray &x) { return x.startsWith(name); });
+        if (!overridden)
+            envBytes.append(entry);
+    }
+    std::vector<char *> envp;
+    for (QByteArray &e : envBytes)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const QByteArray out = outputPath.isEmpty() ? QByteArray("/dev/null") : outputPath.toLocal8Bit();
+    const QByteArray err = errorPath.isEmpty() ? QByteArray("/dev/null") : errorPath.toLocal8Bit();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// The exit status, or 128 plus the signal that ended it.
+int waitFor(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Reaps the child if it has ended; its exit status then goes to *exitStatus.
+bool hasEnded(pid_t pid, int *exitStatus = nullptr)
+{
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid)
+        return false;
+    if (exitStatus)
+        *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
+// CPU time of each thread of a process, in nanoseconds, from the scheduler's own account.
+// Threads that end between two readings take their share with them, which at idle is
+// nothing worth counting.
+QHash<QString, qint64> threadCpuNs(pid_t pid)
+{
+    QHash<QString, qint64> times;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        bool ok = false;
+        qint64 ns = 0;
+        if (f.open(QIODevice::ReadOnly))
+            ns = f.readAll().split(' ').value(0).toLongLong(&ok);
+        if (ok)
+            times.insert(tid, ns);
+    }
+    return times;
+}
+
+// Kernels without the scheduler's account: the clock ticks of the whole process.
+qint64 processTickNs(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    // utime and stime are the 14th and 15th fields; the name in brackets may hold spaces.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    const qint64 ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    return ticks * 1000000000 / sysconf(_SC_CLK_TCK);
+}
+
+qint64 cpuNsSince(pid_t pid, const QHash<QString, qint64> &before, qint64 beforeTicks)
+{
+    const QHash<QString, qint64> now = threadCpuNs(pid);
+    if (now.isEmpty())
+        return processTickNs(pid) - beforeTicks;
+    qint64 used = 0;
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        used += it.value() - before.value(it.key(), 0);
+    return used;
+}
+
+qint64 peakResidentKiB(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+bool containsSettingsFile(const QString &configFolder)
+{
+    QDirIterator it(configFolder, {QStringLiteral("*.conf")}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+// KEZ is up once its load has stored the window position (the settings file appears just
+// before the main window is shown) and it has then kept almost still for a quarter second.
+// False when it ended; a program that never keeps still is taken as up after the timeout,
+// and the idle figure then shows it.
+bool waitUntilUp(pid_t pid, const QString &configFolder, bool *settled, int *exitStatus)
+{
+    const int stepMs = 25;
+    const int stillSteps = 10;
+    QElapsedTimer clock;
+    clock.start();
+    int still = 0;
+    QHash<QString, qint64> last;
+    qint64 lastTicks = 0;
+    *settled = false;
+    while (clock.elapsed() < 20000) {
+        if (hasEnded(pid, exitStatus))
+            return false;
+        if (containsSettingsFile(configFolder)) {
+            const qint64 used = last.isEmpty() && lastTicks == 0 ? stepMs * 1000000
+                                                                 : cpuNsSince(pid, last, lastTicks);
+            still = used < stepMs * 1000000 / 20 ? still + 1 : 0;
+            if (still >= stillSteps) {
+                *settled = true;
+                return true;
+            }
+            last = threadCpuNs(pid);
+            lastTicks = processTickNs(pid);
+        }
+        QThread::msleep(stepMs);
+    }
+    return true;
+}
+
+// ---- The report ------------------------------------------------------------------------
+
+struct Figure
+{
+    QString function;
+    QString tag;
+    QString metric;
+    double value;
+};
+
+class Report
+{
+public:
+    void add(const QString &function, const QString &tag, const QString &metric, double value,
+             const QString &shown)
+    {
+        m_figures.append({function, tag, metric, value});
+        std::printf("%-34s %s\n", qPrintable(function + QLatin1Char(' ') + tag), qPrintable(shown));
+        std::fflush(stdout);
+    }
+
+    // The layout of QtTest's CSV: "function","tag","metric",value,total,iterations.
+    bool writeCsv(const QString &path) const
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        for (const Figure &x : m_figures) {
+            const QByteArray value = QByteArray::number(x.value, 'f', 6);
+            f.write("\"" + x.function.toUtf8() + "\",\"" + x.tag.toUtf8() + "\",\"" + x.metric.toUtf8()
+                    + "\"," + value + "," + value + ",1\n");
+        }
+        return f.error() == QFile::NoError;
+    }
+
+private:
+    QVector<Figure> m_figures;
+};
+
+bool fail(const QString &what)
+{
+    std::fprintf(stderr, "bench_startup: %s\n", qPrintable(what));
+    return false;
+}
+
+QString tail(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLocal8Bit(f.readAll().right(2000));
+}
+
+class Bench
+{
+public:
+    QString kez;
+    QString work;
+    int rounds = 21;
+    int idleSeconds = 3;
+    Report report;
+
+    bool preparePrograms();
+    bool timeReferenceTools();
+    bool timeStartup(const QString &tag, const QString &folder, int records);
+    bool measureKez(const QString &tag, const QString &folder, bool idle);
+
+    QString fullFolder() const { return work + QStringLiteral("/full"); }
+    QString oneFolder() const { return work + QStringLiteral("/one"); }
+
+private:
+    bool timeTool(const QString &tag, const QStringList &args, const QString &output, int expectedStatus);
+    QString m_callsign;
+};
+
+bool Bench::preparePrograms()
+{
+    const QVector<BaseRecord> full = BenchData::realisticRecords();
+    // The callsign the search benchmark looks for: one near the end of the file.
+    m_callsign = full.at(Kez::RecordLimit - 10).DX;
+    const struct
+    {
+        QString folder;
+        QVector<BaseRecord> records;
+    } bases[] = {{fullFolder(), full}, {oneFolder(), full.mid(0, 1)}};
+    for (const auto &base : bases) {
+        if (!QDir().mkpath(base.folder))
+            return fail(QStringLiteral("cannot create %1").arg(base.folder));
+        if (!BenchData::writeDatabase(base.folder + QStringLiteral("/Mainbase.dat"), base.records))
+            return fail(QStringLiteral("cannot write the database in %1").arg(base.folder));
+        // KEZ finds Mainbase.dat beside its own executable, whose link the system resolves:
+        // a copy, not a link.
+        if (!QFile::copy(kez, base.folder + QStringLiteral("/KEZ")))
+            return fail(QStringLiteral("cannot copy %1 into %2").arg(kez, base.folder));
+    }
+    const QFileInfo database(fullFolder() + QStringLiteral("/Mainbase.dat"));
+    report.add(QStringLiteral("database"), QStringLiteral("full base"), QStringLiteral("Bytes"),
+               database.size(), QStringLiteral("%1 bytes, %2 records").arg(database.size()).arg(full.size()));
+    return true;
+}
+
+bool Bench::timeTool(const QString &tag, const QStringList &args, const QString &output, int expectedStatus)
+{
+    const QString errors = work + QStringLiteral("/tool-stderr.txt");
+    QVector<double> ms;
+    // The first run only warms the caches.
+    for (int i = 0; i <= 2 * rounds + 1; ++i) {
+        const qint64 start = monotonicNs();
+        const pid_t pid = spawn(args, {QStringLiteral("LC_ALL=C")}, output, errors);
+        const int status = pid < 0 ? -1 : waitFor(pid);
+        const qint64 end = monotonicNs();
+        if (status != expectedStatus)
+            return fail(QStringLiteral("%1 ended with status %2\n%3").arg(args.join(QLatin1Char(' '))).arg(status).arg(tail(errors)));
+        if (i > 0)
+            ms.append((end - start) / 1e6);
+    }
+    const double m = median(ms);
+    report.add(QStringLiteral("reference"), tag, QStringLiteral("WalltimeMilliseconds"), m,
+               QStringLiteral("%1 ms (median of %2 runs)").arg(m, 0, 'f', 2).arg(ms.size()));
+    return true;
+}
+
+bool Bench::timeReferenceTools()
+{
+    const QString database = fullFolder() + QStringLiteral("/Mainbase.dat");
+    const QString count = work + QStringLiteral("/grep-count.txt");
+    // Every line ends in CR LF, so the whole line is the callsign and its CR. The count
+    // goes to a file: grep stops at the first hit when its output goes nowhere.
+    if (!timeTool(QStringLiteral("grep -c -x -F"),
+                  {QStringLiteral("grep"), QStringLiteral("-c"), QStringLiteral("-x"), QStringLiteral("-F"),
+                   m_callsign + QLatin1Char('\r'), database},
+                  count, 0))
+        return false;
+    QFile counted(count);
+    if (!counted.open(QIODevice::ReadOnly) || counted.readAll().trimmed().toInt() < 1)
+        return fail(QStringLiteral("grep did not find %1 in %2").arg(m_callsign, database));
+    return timeTool(QStringLiteral("iconv -f CP1251 -t UTF-8"),
+                    {QStringLiteral("iconv"), QStringLiteral("-f"), QStringLiteral("CP1251"),
+                     QStringLiteral("-t"), QStringLiteral("UTF-8"), database},
+                    QString(), 0);
+}
+
+bool Bench::timeStartup(const QString &tag, const QString &folder, int records)
+{
+    const QString config = work + QStringLiteral("/config-startup");
+    const QString errors = folder + QStringLiteral("/startup-stderr.txt");
+    const QString shownAt = folder + QLatin1Char('/') + ShownAtFile;
+    const QStringList env = {QStringLiteral("XDG_CONFIG_HOME=") + config,
+                             QStringLiteral("QT_QPA_PLATFORM=offscreen")};
+    QVector<double> ms;
+    // The first start warms the caches and writes the settings, as any first start does.
+    for (int i = 0; i <= rounds; ++i) {
+        QFile::remove(shownAt);
+        const qint64 start = monotonicNs();
+        const pid_t pid = spawn({QCoreApplication::applicationFilePath(), QString::fromLatin1(ChildOption), folder,
+                                 QString::number(records)},
+                                env, QString(), errors);
+        const int status = pid < 0 ? -1 : waitFor(pid);
+        QFile shown(shownAt);
+        if (status != 0 || !shown.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("the start-up with the %1 ended with status %2\n%3").arg(tag).arg(status).arg(tail(errors)));
+        if (i > 0)
+            ms.append((shown.readAll().toLongLong() - start) / 1e6);
+    }
+    const double m = median(ms);
+    report.add(QStringLiteral("startup"), tag, QStringLiteral("WalltimeMilliseconds"), m,
+               QStringLiteral("%1 ms (median of %2 starts)").arg(m, 0, 'f', 1).arg(ms.size()));
+    return true;
+}
+
+bool Bench::measureKez(const QString &tag, const QString &folder, bool idle)
+{
+    // A settings folder of its own: its settings file appearing tells that the load is over.
+    const QString config = folder + QStringLiteral("/config");
+    const QString errors = folder + QStringLiteral("/kez-stderr.txt");
+    QDir(config).removeRecursively();
+    const pid_t pid = spawn({folder + QStringLiteral("/KEZ")},
+                            {QStringLiteral("XDG_CONFIG_HOME=") + config, QStringLiteral("QT_QPA_PLATFORM=offscreen")},
+                            QString(), errors);
+    if (pid < 0)
+        return fail(QStringLiteral("cannot start %1/KEZ").arg(folder));
+    bool settled = false;
+    int status = -1;
+    if (!waitUntilUp(pid, config, &settled, &status))
+        return fail(QStringLiteral("KEZ with the %1 ended at start-up (status %2)\n%3")
+                        .arg(tag).arg(status).arg(tail(errors)));
+    if (!settled)
+        std::printf("note: KEZ with the %s never kept still after its start-up\n", qPrintable(tag));
+
+    bool ok = true;
+    bool ended = false;
+    if (idle) {
+        const QHash<QString, qint64> before = threadCpuNs(pid);
+        const qint64 beforeTicks = processTickNs(pid);
+        const qint64 start = monotonicNs();
+        QThread::sleep(idleSeconds);
+        const qint64 used = cpuNsSince(pid, before, beforeTicks);
+        const qint64 elapsed = monotonicNs() - start;
+        ended = hasEnded(pid, &status);
+        if (ended) {
+            ok = fail(QStringLiteral("KEZ ended while idle (status %1)\n%2").arg(status).arg(tail(errors)));
+        } else {
+            const double percent = 100.0 * used / elapsed;
+            report.add(QStringLiteral("idleCpu"), tag, QStringLiteral("PercentOfOneCore"), percent,
+                       QStringLiteral("%1 % of one core over %2 s").arg(percent, 0, 'f', 2).arg(elapsed / 1e9, 0, 'f', 1));
+        }
+    }
+    if (ok) {
+        const qint64 kib = peakResidentKiB(pid);
+        if (kib < 0)
+            ok = fail(QStringLiteral("cannot read the peak memory of KEZ"));
+        else
+            report.add(QStringLiteral("peakMemory"), tag, QStringLiteral("PeakResidentKiB"), kib,
+                       QStringLiteral("%1 MiB resident at most").arg(kib / 1024.0, 0, 'f', 1));
+    }
+    if (!ended && !hasEnded(pid)) {
+        kill(pid, SIGKILL);
+        waitFor(pid);
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], ChildOption) == 0)
+        return runStartupChild(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    Bench bench;
+    bench.kez = QStringLiteral(KEZ_EXECUTABLE);
+    QString csv;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("-o") && hasValue)
+            csv = args.at(++i);
+        else if (a == QLatin1String("-rounds") && hasValue)
+            bench.rounds = qMax(1, args.at(++i).toInt());
+        else if (a == QLatin1String("-idle") && hasValue)
+            bench.idleSeconds = qMax(1, args.at(++i).toInt());
+        else if (a == QLatin1String("-kez") && hasValue)
+            bench.kez = args.at(++i);
+        else {
+            std::fprintf(stderr, "usage: bench_startup [-o results.csv] [-rounds n] [-idle seconds] [-kez path/to/KEZ]\n");
+            return 2;
+        }
+    }
+
+    // Beside the build rather than in TMPDIR, which may forbid running programs.
+    QTemporaryDir work(QFileInfo(bench.kez).absolutePath() + QStringLiteral("/../bench-startup-XXXXXX"));
+    if (!work.isValid()) {
+        fail(QStringLiteral("cannot create a work folder beside %1").arg(bench.kez));
+        return 1;
+    }
+    bench.work = work.path();
+
+    const bool ok = bench.preparePrograms()
+                    && bench.timeReferenceTools()
+                    && bench.timeStartup(QStringLiteral("full base"), bench.fullFolder(), Kez::RecordLimit)
+                    && bench.timeStartup(QStringLiteral("one record"), bench.oneFolder(), 1)
+                    && bench.measureKez(QStringLiteral("full base"), bench.fullFolder(), true)
+                    && bench.measureKez(QStringLiteral("one record"), bench.oneFolder(), false);
+    if (!csv.isEmpty() && !bench.report.writeCsv(csv)) {
+        fail(QStringLiteral("cannot write %1").arg(csv));
+        return 1;
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The speed report: builds KEZ and its benchmarks in Release, runs them over a full base of
+# 32735 records and prints one table. Beside the figures stand the times of grep and iconv on
+# the same database file, so that they read as ratios on any machine.
+#
+#   bash bench/report.sh                 (build folder build-bench, or $KEZ_BENCH_BUILD_DIR)
+#
+# It fails only when something cannot be built or a benchmark cannot run; a target that is
+# missed is shown as "NO" in the table and nothing more.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+
+# The packages setup.sh installs, and nothing else.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -q
+    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+build=${KEZ_BENCH_BUILD_DIR:-build-bench}
+benches=(bench_load bench_search_edit bench_records bench_import)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --parallel --target KEZ "${benches[@]}" bench_startup
+
+out="$(cd "$build" && pwd)/bench-report"
+rm -rf "$out"
+mkdir -p "$out/disk"
+export QT_QPA_PLATFORM=offscreen
+
+# The rewrites wait for the disk's flush. Run once with the temporary folders in memory,
+# where a flush costs nothing (the program's own share), and once on the disk of the build.
+memory=""
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    memory=$(mktemp -d /dev/shm/kez-bench-XXXXXX)
+    trap 'rm -rf "$memory"' EXIT
+fi
+
+run_bench() { # <bench> <memory|disk> <temporary folder> [QtTest options]
+    local bench=$1 run=$2 tmp=$3
+    shift 3
+    if ! TMPDIR=$tmp "$build/bench/$bench" "$@" -o "$out/$bench.$run.csv,csv" -o "$out/$bench.$run.log,txt" \
+            >/dev/null 2>"$out/$bench.$run.stderr"; then
+        echo "bench/report.sh: $bench failed:" >&2
+        tail -n 30 "$out/$bench.$run.log" "$out/$bench.$run.stderr" >&2 || true
+        exit 1
+    fi
+}
+
+for bench in "${benches[@]}"; do
+    opts=(-median 5)
+    # The import keeps its own rounds and median.
+    [ "$bench" = bench_import ] && opts=()
+    echo "running $bench ..." >&2
+    [ -n "$memory" ] && run_bench "$bench" memory "$memory" "${opts[@]}"
+    run_bench "$bench" disk "$out/disk" "${opts[@]}"
+done
+echo "running bench_startup ..." >&2
+if ! "$build/bench/bench_startup" -o "$out/bench_startup.csv" >"$out/bench_startup.log" 2>&1; then
+    echo "bench/report.sh: bench_startup failed:" >&2
+    tail -n 30 "$out/bench_startup.log" >&2
+    exit 1
+fi
+
+# QtTest's CSV: "function","tag","metric",value,total,iterations; a tag may hold commas.
+figures() { # <csv...> -> lines "function/tag|value"
+    awk '{
+        line = $0; sub(/^"/, "", line)
+        i = index(line, "\",\""); f = substr(line, 1, i - 1); line = substr(line, i + 3)
+        i = index(line, "\",\""); t = substr(line, 1, i - 1); line = substr(line, i + 3)
+        i = index(line, "\","); line = substr(line, i + 2)
+        split(line, n, ",")
+        print f "/" t "|" n[1]
+    }' "$@"
+}
+declare -A mem=() disk=() one=()
+while IFS='|' read -r key value; do disk[$key]=$value; done < <(figures "$out"/*.disk.csv)
+if [ -n "$memory" ]; then
+    while IFS='|' read -r key value; do mem[$key]=$value; done < <(figures "$out"/*.memory.csv)
+fi
+while IFS='|' read -r key value; do one[$key]=$value; done < <(figures "$out/bench_startup.csv")
+
+grep_ms=${one["reference/grep -c -x -F"]}
+iconv_ms=${one["reference/iconv -f CP1251 -t UTF-8"]}
+
+num() { # a figure with as many digits as it deserves
+    awk -v v="$1" 'BEGIN {
+        if (v == "") { print "-"; exit }
+        a = v < 0 ? -v : v
+        if (a >= 100) printf "%.0f\n", v
+        else if (a >= 10) printf "%.1f\n", v
+        else if (a >= 1) printf "%.2f\n", v
+        else printf "%.2g\n", v
+    }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "-"; else print a / b }'; }
+le() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+
+line() { printf '%-40s %9s %9s %8s %4s %8s %8s\n' "$@"; }
+
+# <label> <key in memory> <key on disk> <target or -> <judged on: memory|disk>
+row() {
+    local label=$1 mkey=$2 dkey=$3 target=$4 judged=$5
+    local m="" d="" v met="-"
+    [ -n "$memory" ] && m=${mem[$mkey]:-}
+    d=${disk[$dkey]:-}
+    # Without a memory file system the disk figure stands for both.
+    [ -z "$memory" ] && m=$d
+    v=$m
+    [ "$judged" = disk ] && v=$d
+    if [ "$target" != - ] && [ -n "$v" ]; then
+        if le "$v" "$target"; then met=yes; else met=NO; fi
+    fi
+    local shown_target="-"
+    [ "$target" != - ] && shown_target="<= $target"
+    line "$label" "$(num "$m")" "$(num "$d")" "$shown_target" "$met" \
+        "$(num "$(ratio "$m" "$grep_ms")")" "$(num "$(ratio "$m" "$iconv_ms")")"
+}
+
+# A figure of a process of its own: one column, ratios only for times.
+single() { # <label> <key> <unit> <target or -> <scale>
+    local label=$1 key=$2 unit=$3 target=$4 scale=$5 met="-" g="-" i="-"
+    local v
+    v=$(awk -v v="${one[$key]:-}" -v s="$scale" 'BEGIN { if (v != "") print v / s }')
+    if [ "$target" != - ] && [ -n "$v" ]; then
+        if le "$v" "$target"; then met=yes; else met=NO; fi
+    fi
+    if [ "$unit" = ms ]; then
+        g=$(num "$(ratio "$v" "$grep_ms")")
+        i=$(num "$(ratio "$v" "$iconv_ms")")
+    fi
+    local shown_target="-"
+    [ "$target" != - ] && shown_target="<= $target"
+    line "$label" "$(num "$v")" "" "$shown_target" "$met" "$g" "$i"
+}
+
+{
+    cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
+    echo "KEZ speed report, $(date -u '+%Y-%m-%d %H:%M UTC')"
+    echo "Machine: ${cpu:-unknown processor}, $(nproc) cores (nproc), $(uname -sr)"
+    echo "Database: 32735 realistic records, ${one["database/full base"]%.*} bytes, the same file for grep and iconv"
+    if [ -n "$memory" ]; then
+        echo "figure:  temporary folders in memory ($(stat -f -c %T "$memory")), no flush to wait for"
+    else
+        echo "figure:  no writable /dev/shm here, so the same as on disk"
+    fi
+    echo "on disk: temporary folders on the build's disk ($(stat -f -c %T "$out/disk")), flush included"
+    echo "Times in ms. x grep and x iconv: the figure divided by the tool's time on the same file."
+    echo
+    line "" "figure" "on disk" "target" "met" "x grep" "x iconv"
+    row "load" "load/" "load/" 15 disk
+    row "rewrite + reload" "rewriteAndReload/" "rewriteAndReload/" 30 memory
+    row '"<<" first record' "firstRecord/" "firstRecord/" 1 disk
+    row '">" next record' "nextRecord/" "nextRecord/" 1 disk
+    row '">>" last record' "lastRecord/" "lastRecord/" 1 disk
+    row 'search, "Go" to first hit' "search/callsign" "search/callsign" 5 disk
+    row '"Save"' "save/" "save/" 30 memory
+    row '"Add new"' "addNew/" "addNew/" 30 disk
+    row '"Delete"' "deleteRecord/" "deleteRecord/" 30 disk
+    row "import 32735 into 32735" "import/in memory" "import/on disk, flush included" 100 memory
+    single "start-up to shown window, full base" "startup/full base" ms - 1
+    single "start-up to shown window, 1 record" "startup/one record" ms - 1
+    single "peak memory (RSS MiB), full base" "peakMemory/full base" MiB - 1024
+    single "peak memory (RSS MiB), 1 record" "peakMemory/one record" MiB - 1024
+    single "idle CPU (% of one core), full base" "idleCpu/full base" % 1 1
+    single "grep -c -x -F <callsign> Mainbase.dat" "reference/grep -c -x -F" ms - 1
+    single "iconv -f CP1251 -t UTF-8 Mainbase.dat" "reference/iconv -f CP1251 -t UTF-8" ms - 1
+    echo
+    echo "Targets \"besides the flush\" (rewrite + reload, Save, import) are judged on the figure,"
+    echo "the others on disk. Start-up, memory and idle CPU: processes of their own (bench_startup)."
+    echo "Raw figures: $out/"
+} | tee "$out/report.txt"
