@@ -97,7 +97,7 @@ num() { # a figure with as many digits as it deserves
         a = v < 0 ? -v : v
         if (a >= 100) printf "%.0f\n", v
         else if (a >= 10) printf "%.1f\n", v
-        else if (a >= 1) printf "%.2f\n", v
+        else if (a >= 0.1) printf "%.2f\n", v
         else printf "%.2g\n", v
     }'
 }
