@@ -79,13 +79,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *main = qobject_cast<frmMain *>(watched);
-        if (!m_seen && main && event->type() == QEvent::Paint) {
+        auto *window = qobject_cast<frmMain *>(watched);
+        if (!m_seen && window && event->type() == QEvent::Paint) {
             m_seen = true;
             // A zero timer runs once the paint of the whole window has been delivered.
-            QTimer::singleShot(0, this, [this, main] {
+            QTimer::singleShot(0, this, [this, window] {
                 const qint64 shownAt = monotonicNs();
-                if (main->store().count() != m_expectedRecords) {
+                if (window->store().count() != m_expectedRecords) {
                     QCoreApplication::exit(5);
                     return;
                 }
@@ -104,7 +104,7 @@ private:
     bool m_seen = false;
 };
 
-int runStartupChild(int argc, char **argv)
+int runStartupChild(char **argv)
 {
     const QString folder = QString::fromLocal8Bit(argv[2]);
     int qtArgc = 1;
@@ -504,7 +504,7 @@ bool Bench::measureKez(const QString &tag, const QString &folder, bool idle)
 int main(int argc, char *argv[])
 {
     if (argc == 4 && qstrcmp(argv[1], ChildOption) == 0)
-        return runStartupChild(argc, argv);
+        return runStartupChild(argv);
 
     QCoreApplication app(argc, argv);
     Bench bench;
