@@ -13,18 +13,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 
 # The packages setup.sh installs, and nothing else.
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get update -q
-    $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash tools/install-missing.sh cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
 
 build=${KEZ_BENCH_BUILD_DIR:-build-bench}
 benches=(bench_load bench_search_edit bench_records bench_import)
