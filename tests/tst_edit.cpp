@@ -101,6 +101,7 @@ private slots:
     void typedCapitals();
     void searchLivesBesideEditMode();
     void reloadLeavesEditModeOn();
+    void closingInEditModeWritesNothing();
 };
 
 void tst_Edit::editOpensTheBoxes()
@@ -409,6 +410,27 @@ void tst_Edit::reloadLeavesEditModeOn()
     expected[0].DX = QStringLiteral("R0NEW");
     QCOMPARE(program.database(), fileBytes(expected));
     QCOMPARE(m->store().listIndex(), 0);
+}
+
+void tst_Edit::closingInEditModeWritesNothing()
+{
+    Program program;
+    const QVector<BaseRecord> records = numbered(3);
+    frmMain *m = startOn(program, records);
+    QVERIFY(m);
+    browseTo(m, 1);
+    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+    m->txtDX->setFocus();
+    erase(m->txtDX);
+    type(m->txtDX, QStringLiteral("dropped"));
+    m->close();
+    QCOMPARE(program.database(), fileBytes(records));
+
+    // The next start shows the records as they were last saved.
+    m = program.start();
+    QVERIFY(m);
+    QCOMPARE(m->store().records(), records);
+    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
 }
 
 KEZ_TEST_MAIN(tst_Edit)
