@@ -39,6 +39,12 @@ void tst_Startup::firstRunWritesDefaultRecordAndPosition()
     QVERIFY(m->isVisible());
     QCOMPARE(m->windowTitle(), QStringLiteral("KEZ search"));
     QCOMPARE(m->pos(), QPoint(0, 0));
+    // Fixed in size, with a close box and a minimize button but no maximize button.
+    QCOMPARE(m->size(), QSize(386, 342));
+    QCOMPARE(m->minimumSize(), m->maximumSize());
+    QVERIFY(m->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(m->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!m->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(program.database(),
              QByteArray("QZ9KVP\r\n\r\n") + Kez::MakerPostalAddress.toLatin1() + "\r\n");
     QCOMPARE(shown(m).DX, QStringLiteral("QZ9KVP"));
