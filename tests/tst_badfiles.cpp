@@ -188,20 +188,12 @@ class tst_BadFiles : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_startFolder = QDir::currentPath(); }
-    void cleanup()
-    {
-        Program::closeAll();
-        QDir::setCurrent(m_startFolder);
-    }
+    void cleanup() { Program::closeAll(); }
 
     void database_data() { badFiles(); }
     void database();
     void importFile_data() { badFiles(); }
     void importFile();
-
-private:
-    QString m_startFolder;
 };
 
 void tst_BadFiles::database()

@@ -101,18 +101,10 @@ class tst_DiskFull : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_startFolder = QDir::currentPath(); }
-    void cleanup()
-    {
-        Program::closeAll();
-        QDir::setCurrent(m_startFolder);
-    }
+    void cleanup() { Program::closeAll(); }
 
     void writerKeepsEverything_data();
     void writerKeepsEverything();
-
-private:
-    QString m_startFolder;
 };
 
 void tst_DiskFull::writerKeepsEverything_data()

@@ -51,12 +51,7 @@ class tst_Import : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_startFolder = QDir::currentPath(); }
-    void cleanup()
-    {
-        Program::closeAll();
-        QDir::setCurrent(m_startFolder);
-    }
+    void cleanup() { Program::closeAll(); }
 
     void importOpensFreshDialogAndReloads();
     void browsingFillsSourceBox();
@@ -82,9 +77,6 @@ private slots:
     void recordsBeyondLimitAreKeptAndTold();
     void failedWriteLeavesDatabase();
     void editModeAndHitsAreLeftAlone();
-
-private:
-    QString m_startFolder;
 };
 
 void tst_Import::importOpensFreshDialogAndReloads()

@@ -63,11 +63,14 @@ inline DialogAnswer typeAndOk(const QString &dx, const QString &mgr = {}, const 
 }
 
 // A folder of import files, made the process's current folder so that the dialog
-// opens in it.
+// opens in it, for as long as it lives.
 class ImportFolder
 {
 public:
-    ImportFolder() { QDir::setCurrent(m_dir.path()); }
+    ImportFolder() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
+    ~ImportFolder() { QDir::setCurrent(m_previous); }
+    ImportFolder(const ImportFolder &) = delete;
+    ImportFolder &operator=(const ImportFolder &) = delete;
 
     QString path() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
@@ -89,6 +92,7 @@ public:
     }
 
 private:
+    QString m_previous;
     QTemporaryDir m_dir;
 };
 
