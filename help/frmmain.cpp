@@ -3,6 +3,7 @@
 #include "graphicalbutton.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
 
@@ -42,12 +43,16 @@ frmMain::frmMain(QWidget *parent)
     setWindowIcon(icon);
     fillWith(this, Qt::white);
     setFixedSize(twips(0, 0, 8505, 6375).size());
-    // The classic 8-point dialog font, in pixels because the layout is in pixels.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans")});
-    font.setStyleHint(QFont::SansSerif);
+    // The classic 8-point dialog font, in pixels because the layout is in pixels. That face
+    // is not on this system: a free one with the same metrics comes from the resources, so
+    // the captions wrap the same on every machine.
+    static const bool faceLoaded = [] {
+        QFontDatabase::addApplicationFont(QStringLiteral(":/help/fonts/LiberationSans-Regular.ttf"));
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+        return true;
+    }();
+    Q_UNUSED(faceLoaded);
+    QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
 

@@ -151,9 +151,10 @@ void tst_Help::controlsInPlace()
         auto *shown = qobject_cast<GraphicalButton *>(control);
         QVERIFY(shown);
         QCOMPARE(shown->text(), caption);
-        // The whole caption shows, wrapped if need be, on the face, in a readable size.
+        // The whole caption shows, wrapped if need be, on the face, in the window's font.
         const QFont font = shown->captionFont();
-        QVERIFY(QFontInfo(font).pixelSize() >= 9);
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(font).pixelSize(), 11);
         const QRect needed = QFontMetrics(font).boundingRect(
             shown->captionRect(), Qt::AlignCenter | Qt::TextWordWrap, caption);
         QVERIFY2(shown->captionRect().contains(needed),

@@ -49,6 +49,7 @@ Form1::Form1(frmMain *main)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_main(main)
 {
     setObjectName(QStringLiteral("Form1"));
+    setFont(Look::windowFont());
     setWindowTitle(QString());
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Look::twips(4305) + 2 * kBorder, Look::twips(720) + 2 * kBorder);

@@ -10,6 +10,7 @@ Form2::Form2(frmMain *main)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_main(main)
 {
     setObjectName(QStringLiteral("Form2"));
+    setFont(Look::windowFont());
     QLineEdit **boxes[] = {&txtDX, &txtMGR, &txtadr};
     const char *names[] = {"txtDX", "txtMGR", "txtadr"};
     for (int i = 0; i < 3; ++i) {

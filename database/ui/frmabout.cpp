@@ -49,6 +49,7 @@ void placeAutoSized(QLabel *label, int leftTwips, int topTwips)
 frmAbout::frmAbout() : QWidget(nullptr)
 {
     setObjectName(QStringLiteral("frmAbout"));
+    setFont(Look::windowFont());
     setAttribute(Qt::WA_DeleteOnClose);
     // A fixed dialog frame with a caption only: no close box, no system menu, no minimize
     // or maximize button, and no button in the taskbar.

@@ -108,6 +108,7 @@ frmImport::frmImport(frmMain *main)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
 {
     setObjectName(QStringLiteral("frmImport"));
+    setFont(Look::windowFont());
     setAttribute(Qt::WA_DeleteOnClose);  // every close unloads the dialog, with its flag
     setWindowTitle(QStringLiteral("Import... - [ %1 ]").arg(Kez::AppTitle));
     setFixedSize(Look::twips(5115), Look::twips(4335));
@@ -122,10 +123,8 @@ frmImport::frmImport(frmMain *main)
     txtSource = new QLineEdit(QStringLiteral("*.kez"), this);
     txtSource->setObjectName(QStringLiteral("txtSource"));
     Look::makeUnlimited(txtSource);
-    QPalette p = txtSource->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    txtSource->setPalette(p);
+    Look::setBoxColor(txtSource, Qt::white);
+    Look::setTextColor(txtSource, Qt::black);
     Look::placeTwips(txtSource, 1320, 120, 3735, 285);
 
     Dir1 = new QListWidget(this);
@@ -138,7 +137,7 @@ frmImport::frmImport(frmMain *main)
     Look::placeTwips(File1, 2520, 480, 2535, 3210);
 
     for (QListWidget *list : {Dir1, File1}) {
-        Look::setBackground(list, kListPaper);
+        Look::setBoxColor(list, kListPaper);
         Look::setTextColor(list, kListInk);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -146,7 +145,7 @@ frmImport::frmImport(frmMain *main)
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
-    Look::setBackground(Drive1, Qt::white);
+    Look::setBoxColor(Drive1, Qt::white);
     Look::placeTwips(Drive1, 120, 3840, 1215, 315);
 
     cmdcancel = makeButton(this, "cmdcancel", QStringLiteral("Cancel"));

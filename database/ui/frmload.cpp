@@ -9,6 +9,7 @@
 frmLoad::frmLoad() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmLoad"));
+    setFont(Look::windowFont());
     setFixedSize(Look::twips(3225), Look::twips(2025));
     Look::setBackground(this, QColor(224, 224, 224));
 

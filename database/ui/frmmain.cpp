@@ -108,6 +108,7 @@ QString pixelsToTwipsText(int pixels)
 frmMain::frmMain(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
+    setFont(Look::windowFont());
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Kez::AppTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -159,6 +160,7 @@ void frmMain::buildControls()
     txtText = new QLineEdit(Frame2);
     txtText->setObjectName(QStringLiteral("txtText"));
     Look::makeUnlimited(txtText);
+    Look::setBoxColor(txtText, Qt::white);
     Look::placeTwips(txtText, 1320, 105, 1680, 285);
     TypedCapitals::install(txtText);
     cmdenter = makeButton(Frame2, "cmdenter", QStringLiteral("Go"), QStringLiteral("Find"));
@@ -253,7 +255,7 @@ void frmMain::buildControls()
     Command4 = makeButton(this, "Command4", QStringLiteral(">>"), QStringLiteral("Last record"));
     Look::placeTwips(Command4, 4260, 2400, 1200, 375);
     cmdUpdate = makeButton(this, "cmdUpdate", QStringLiteral("See updates"), QString(), kButtonLight);
-    Look::placeTwips(cmdUpdate, 4260, 3270, 1215, 375);
+    Look::placeTwips(cmdUpdate, 4260, 3270, 1200, 375);
 
     // The e-mail link.
     Mail = makeLabel(this, "Mail", Kez::MakerEmail.toUpper());
@@ -271,10 +273,11 @@ void frmMain::buildControls()
     Look::placeTwips(lblStatus, 0, 4785, 2895, 345);
     lblRecCount = makeLabel(this, "lblRecCount", QString());
     Look::setTextColor(lblRecCount, QColor(0, 0, 255));
-    Look::placeTwips(lblRecCount, 2895, 4785, 1455, 345);
+    // The other half of the line is shared so that the longest counts fit.
+    Look::placeTwips(lblRecCount, 2895, 4785, 1275, 345);
     lbltotal = makeLabel(this, "lbltotal", QString());
     Look::setTextColor(lbltotal, QColor(0, 0, 255));
-    Look::placeTwips(lbltotal, 4350, 4785, 1440, 345);
+    Look::placeTwips(lbltotal, 4170, 4785, 1620, 345);
     for (QLabel *l : {lblStatus, lblRecCount, lbltotal})
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 

@@ -32,6 +32,7 @@ frmNEWRec::frmNEWRec(frmMain *main)
       m_main(main)
 {
     setObjectName(QStringLiteral("frmNEWRec"));
+    setFont(Look::windowFont());
     setWindowTitle(QStringLiteral("New record - [ ") + Kez::AppTitle + QStringLiteral(" ]"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(Look::twips(4830), Look::twips(2910));
@@ -62,10 +63,7 @@ frmNEWRec::frmNEWRec(frmMain *main)
         auto *box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(rows[i].box));
         Look::makeUnlimited(box);
-        // The window's green must not show through the boxes.
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, Qt::white);
-        box->setPalette(p);
+        Look::setBoxColor(box, Qt::white);
         Look::placeTwips(box, 1080, rows[i].top, 3615, rows[i].height);
         *labels[i] = label;
         *boxes[i] = box;

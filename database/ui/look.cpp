@@ -1,15 +1,80 @@
 #include "look.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QWidget>
+#include <qdrawutil.h>
 
+#include <cmath>
 #include <limits>
 
 namespace Look {
+
+namespace {
+
+// The faces of the layout are not on this system: free faces with the same metrics
+// stand in for them, loaded once from the resources.
+void loadFaces()
+{
+    static const bool loaded = [] {
+        for (const char *file : {"LiberationSans-Regular", "LiberationSans-Bold",
+                                 "LiberationSans-Italic", "LiberationSans-BoldItalic",
+                                 "LiberationSerif-Bold"})
+            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(file)));
+        const QString sans = QStringLiteral("Liberation Sans");
+        for (const char *family : {"MS Sans Serif", "Arial", "System"})
+            QFont::insertSubstitution(QLatin1String(family), sans);
+        QFont::insertSubstitution(QStringLiteral("MS Serif"), QStringLiteral("Liberation Serif"));
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+// Draws button faces flat in the palette's colour in a classic bevel, and a drop-down
+// list's field in its paper colour; all else as the platform style draws it.
+class GraphicalStyle : public QProxyStyle
+{
+public:
+    GraphicalStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_PanelButtonCommand) {
+            const QPalette &pal = option->palette;
+            if (qobject_cast<const QComboBox *>(widget)) {
+                qDrawWinPanel(painter, option->rect, pal, true, &pal.brush(QPalette::Base));
+            } else {
+                const bool sunken = option->state & (State_Sunken | State_On);
+                qDrawWinButton(painter, option->rect, pal, sunken, &pal.brush(QPalette::Button));
+            }
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+QStyle *graphicalStyle()
+{
+    static QPointer<GraphicalStyle> style;
+    if (!style) {
+        style = new GraphicalStyle;
+        style->setParent(qApp);  // lives as long as the application
+    }
+    return style;
+}
+
+} // namespace
 
 QCursor linkPointer()
 {
@@ -23,20 +88,34 @@ void placeTwips(QWidget *w, int left, int top, int width, int height)
 
 QFont font(const QString &family, double points, bool bold, bool italic)
 {
+    loadFaces();
     QFont f(family);
-    f.setPointSizeF(points);
+    f.setPixelSize(int(std::lround(points * 96 / 72)));
     f.setBold(bold);
     f.setItalic(italic);
     return f;
+}
+
+QFont windowFont()
+{
+    return font(QStringLiteral("MS Sans Serif"), 8.25);
 }
 
 void setBackground(QWidget *w, const QColor &color)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, color);
-    p.setColor(QPalette::Base, color);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+void setBoxColor(QWidget *w, const QColor &color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, color);
+    w->setPalette(p);
+    if (qobject_cast<QComboBox *>(w))
+        w->setStyle(graphicalStyle());
 }
 
 void setTextColor(QWidget *w, const QColor &color)
@@ -53,6 +132,7 @@ void setButtonColor(QPushButton *button, const QColor &color)
     QPalette p = button->palette();
     p.setColor(QPalette::Button, color);
     button->setPalette(p);
+    button->setStyle(graphicalStyle());
 }
 
 void makeUnlimited(QLineEdit *box)

@@ -24,12 +24,23 @@ QCursor linkPointer();
 // Places a control by its left, top, width and height in twips.
 void placeTwips(QWidget *w, int left, int top, int width, int height);
 
+// A font of the layout, by the name and size the layout gives. The faces come from the
+// program's resources, so captions measure the same on every machine, and the size is
+// in pixels as at 96 dots per inch, because the controls are placed in pixels too.
 QFont font(const QString &family, double points, bool bold = false, bool italic = false);
 
+// The font every window starts with: "MS Sans Serif" of 8.25 points.
+QFont windowFont();
+
+// The colour of a window, frame or label behind its controls. Boxes and lists inside keep
+// their own paper: give them setBoxColor.
 void setBackground(QWidget *w, const QColor &color);
+// The paper of a text box, list or drop-down list.
+void setBoxColor(QWidget *w, const QColor &color);
 void setTextColor(QWidget *w, const QColor &color);
 
-// A button drawn in the graphical style, whose background colour shows.
+// A button drawn in the graphical style: its face is the flat colour given, in a classic
+// bevel, on every platform style.
 void setButtonColor(QPushButton *button, const QColor &color);
 
 // Single-line boxes keep any length of text: the toolkit's default would cut a field.

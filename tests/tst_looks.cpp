@@ -1,0 +1,287 @@
+// What the user sees of every window: the faces, that every caption fits its control,
+// and the colours as they come out on the screen.
+
+#include "kezfixture.h"
+
+#include "constants.h"
+#include "form1.h"
+#include "frmimport.h"
+#include "frmload.h"
+#include "frmnewrec.h"
+#include "look.h"
+
+#include <QComboBox>
+#include <QFontInfo>
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+using namespace Fixture;
+
+namespace {
+
+bool showsText(QWidget *w)
+{
+    if (auto *l = qobject_cast<QLabel *>(w))
+        return !l->text().isEmpty();
+    return qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)
+        || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w);
+}
+
+// Where a label paints its one line of text, as QLabel lays it out: across, the text's
+// advance; up and down, the ink of its letters, descenders included.
+QRect labelTextRect(QLabel *l, QRect *area)
+{
+    const QFontMetrics fm(l->font());
+    QRect cr = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    const Qt::Alignment align = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+    int indent = l->indent();
+    if (indent < 0 && l->frameWidth())
+        indent = fm.horizontalAdvance(QLatin1Char('x')) / 2 - l->margin();
+    if (indent > 0) {
+        if (align & Qt::AlignLeft)
+            cr.setLeft(cr.left() + indent);
+        if (align & Qt::AlignRight)
+            cr.setRight(cr.right() - indent);
+    }
+    *area = cr;
+    const QRect line = l->style()->itemTextRect(fm, cr, int(align), true, l->text());
+    const QRect ink = fm.tightBoundingRect(l->text()).translated(0, line.top() + fm.ascent());
+    return QRect(line.left(), ink.top(), line.width(), ink.height());
+}
+
+// Every caption of the window that is cut, or that touches its control's edge or a
+// neighbouring control, with the font the control uses.
+QStringList misfits(QWidget *window)
+{
+    QStringList found;
+    const auto report = [&found](QWidget *w, const QString &text, const QString &why) {
+        found << QStringLiteral("%1 \"%2\": %3").arg(w->objectName(), text, why);
+    };
+    const auto controls = window->findChildren<QWidget *>();
+    for (QWidget *w : controls) {
+        if (!w->isVisibleTo(window))
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(w)) {
+            if (l->text().isEmpty())
+                continue;
+            QRect area;
+            const QRect text = labelTextRect(l, &area);
+            if (!l->rect().contains(text)) {
+                report(l, l->text(), QStringLiteral("cut: needs %1 x %2 in %3 x %4")
+                                         .arg(text.width()).arg(text.height())
+                                         .arg(l->width()).arg(l->height()));
+                continue;
+            }
+            const bool edged = l->frameWidth() > 0 || l->autoFillBackground();
+            if (edged && !l->contentsRect().adjusted(1, 0, -1, 0).contains(text))
+                report(l, l->text(), QStringLiteral("touches its edge"));
+            // A caption with no edge of its own must keep clear of its neighbours.
+            const QRect onParent = text.translated(l->pos()).adjusted(-1, 0, 1, 0);
+            for (QWidget *other : l->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (other != l && other->isVisibleTo(window) && showsText(other)
+                    && other->geometry().intersects(onParent))
+                    report(l, l->text(), QStringLiteral("touches ") + other->objectName());
+            }
+        } else if (auto *b = qobject_cast<QPushButton *>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(b);
+            option.text = b->text();
+            const QRect face = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+            const QFontMetrics fm(b->font());
+            const QSize needed(fm.horizontalAdvance(b->text()) + 2, fm.height());
+            if (needed.width() > face.width() || needed.height() > face.height())
+                report(b, b->text(), QStringLiteral("needs %1 x %2 on a face of %3 x %4")
+                                         .arg(needed.width()).arg(needed.height())
+                                         .arg(face.width()).arg(face.height()));
+        }
+    }
+    return found;
+}
+
+QColor pixel(QWidget *w, const QPoint &at)
+{
+    return w->grab().toImage().pixelColor(at);
+}
+
+} // namespace
+
+class tst_Looks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Program::closeAll(); }
+
+    void facesStandInForTheLayoutFonts_data();
+    void facesStandInForTheLayoutFonts();
+    void everyCaptionFits();
+    void coloursOnScreen_data();
+    void coloursOnScreen();
+    void buttonRowsAreEven();
+};
+
+void tst_Looks::facesStandInForTheLayoutFonts_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("pixels");
+
+    QTest::newRow("window font") << "MS Sans Serif" << 8.25 << false << "Liberation Sans" << 11;
+    QTest::newRow("field labels") << "MS Sans Serif" << 8.25 << true << "Liberation Sans" << 11;
+    QTest::newRow("status") << "Arial" << 11.25 << true << "Liberation Sans" << 15;
+    QTest::newRow("e-mail") << "System" << 9.75 << true << "Liberation Sans" << 13;
+    QTest::newRow("version") << "MS Serif" << 12.0 << true << "Liberation Serif" << 16;
+}
+
+void tst_Looks::facesStandInForTheLayoutFonts()
+{
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(QString, face);
+    QFETCH(int, pixels);
+
+    Program program;
+    frmMain *m = program.start();
+    QVERIFY(m);
+    const QFontInfo info(Look::font(family, points, bold));
+    QCOMPARE(info.family(), face);
+    QCOMPARE(info.bold(), bold);
+    QCOMPARE(info.pixelSize(), pixels);
+    // Text boxes and buttons use the window's default font.
+    QCOMPARE(QFontInfo(m->Command2->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(m->txtText->font(), Look::windowFont());
+}
+
+void tst_Looks::everyCaptionFits()
+{
+    // A full base whose records all share a district number: the counters and the status
+    // line show their longest texts.
+    QVector<BaseRecord> records;
+    records.reserve(Kez::RecordLimit);
+    for (int i = 0; i < Kez::RecordLimit; ++i)
+        records.append({QStringLiteral("UA%1").arg(i), QStringLiteral("0128"), QStringLiteral("Kezhma")});
+    Program program;
+    QVERIFY(program.writeDatabase(records));
+    frmMain *m = program.start();
+    QVERIFY(m);
+    m->txtText->setText(QStringLiteral("0128"));
+    m->cmdenter_Click();
+    QCOMPARE(m->lblStatus->text(), QStringLiteral("32735 finded records"));
+    m->Command4_Click();
+    QCOMPARE(m->lbltotal->text(), QStringLiteral("Total records :32735"));
+    QCOMPARE(m->lblRecCount->text(), QStringLiteral("Record : 32735"));
+
+    QStringList found = misfits(m);
+    m->txtText->setText(QString());
+    m->cmdenter_Click();  // the other status texts
+    found += misfits(m);
+    m->txtText->setText(QStringLiteral("NOTHING"));
+    m->cmdenter_Click();
+    found += misfits(m);
+
+    auto *splash = new frmLoad;
+    splash->show();
+    found += misfits(splash);
+    delete splash;
+
+    auto *newRecord = new frmNEWRec(m);
+    newRecord->show();
+    found += misfits(newRecord);
+    delete newRecord;
+
+    m->Command8_Click();
+    QVERIFY(m->importDialog());
+    found += misfits(m->importDialog());
+
+    Form1 *wait = m->loadWaitWindow();
+    wait->show();
+    found += misfits(wait);
+
+    m->mnuAbout_Click();
+    QWidget *about = Program::topLevel(QStringLiteral("frmAbout"));
+    QVERIFY(about);
+    found += misfits(about);
+
+    m->cmdEoR_Click();  // edit mode renames "Edit" to "Save"
+    found += misfits(m);
+    m->cmdcancel_Click();
+
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void tst_Looks::coloursOnScreen_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("expected");
+
+    const QColor white(255, 255, 255);
+    const QColor grey(224, 224, 224);
+    const QColor light(240, 240, 240);
+    const QColor dialog(230, 231, 232);
+    // Points on the face or the paper of each control, clear of its caption and border.
+    QTest::newRow("search box") << "frmMain" << "txtText" << QPoint(100, 10) << white;
+    QTest::newRow("locked callsign box") << "frmMain" << "txtDX" << QPoint(160, 10) << grey;
+    QTest::newRow("record button") << "frmMain" << "Command3" << QPoint(4, 4) << grey;
+    QTest::newRow("disabled search button") << "frmMain" << "cmdBACK" << QPoint(4, 4) << grey;
+    QTest::newRow("Clear all base") << "frmMain" << "cmdDelAll" << QPoint(4, 4) << grey;
+    QTest::newRow("Help") << "frmMain" << "cmdhelp" << QPoint(4, 4) << light;
+    QTest::newRow("See updates") << "frmMain" << "cmdUpdate" << QPoint(4, 4) << light;
+    QTest::newRow("drive list") << "frmImport" << "Drive1" << QPoint(45, 10) << white;
+    QTest::newRow("import Cancel") << "frmImport" << "cmdcancel" << QPoint(4, 4) << dialog;
+    QTest::newRow("import Ok") << "frmImport" << "Command1" << QPoint(4, 12) << dialog;
+    QTest::newRow("folder list") << "frmImport" << "Dir1" << QPoint(100, 200) << QColor(254, 253, 245);
+    QTest::newRow("source box") << "frmImport" << "txtSource" << QPoint(200, 10) << white;
+    QTest::newRow("new record box") << "frmNEWRec" << "MGR" << QPoint(200, 10) << white;
+}
+
+void tst_Looks::coloursOnScreen()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QPoint, at);
+    QFETCH(QColor, expected);
+
+    Program program;
+    frmMain *m = program.start();
+    QVERIFY(m);
+    QWidget *w = m;
+    if (window == QLatin1String("frmImport")) {
+        // Opened on the program's folder, its lists hold a few lines only.
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(program.folder());
+        m->Command8_Click();
+        QDir::setCurrent(before);
+        w = m->importDialog();
+    } else if (window == QLatin1String("frmNEWRec")) {
+        w = new frmNEWRec(m);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    }
+    QVERIFY(w);
+    QWidget *c = w->findChild<QWidget *>(control);
+    QVERIFY(c);
+    QVERIFY(c->rect().contains(at));
+    QCOMPARE(pixel(c, at), expected);
+}
+
+void tst_Looks::buttonRowsAreEven()
+{
+    Program program;
+    frmMain *m = program.start();
+    QVERIFY(m);
+    // 1200 twips each; only "Help" is 1215.
+    for (QPushButton *b : {m->Command3, m->Command1, m->Command2, m->Command4, m->cmdEoR,
+                           m->cmdcancel, m->Command8, m->Command6, m->Command7, m->cmdDelAll,
+                           m->cmdUpdate})
+        QCOMPARE(b->size(), QSize(80, 25));
+    QCOMPARE(m->cmdhelp->size(), QSize(81, 25));
+}
+
+KEZ_TEST_MAIN(tst_Looks)
+#include "tst_looks.moc"
