@@ -87,13 +87,8 @@ ComposedPage composePage(const QJsonObject &description, const QDir &baseDir)
     ComposedPage result;
     const QSize size(description.value(QLatin1String("width")).toInt(561),
                      description.value(QLatin1String("height")).toInt(410));
-    // Arial where it exists; metric twins of it elsewhere, so pages drawn on another
-    // machine keep their line breaks.
-    QFont font;
-    font.setFamilies({description.value(QLatin1String("font")).toString(QStringLiteral("Arial")),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
+    // The faces come with the tool (main.cpp), so a page drawn on any machine is the same.
+    QFont font(description.value(QLatin1String("font")).toString(QStringLiteral("Liberation Sans")));
     font.setPixelSize(description.value(QLatin1String("fontSize")).toInt(11));
 
     const int visibleHeight = description.value(QLatin1String("visibleHeight")).toInt(size.height());

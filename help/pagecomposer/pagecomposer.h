@@ -12,7 +12,7 @@ class QDir;
 //     "width": 561, "height": 410,            page size in pixels (these are the defaults)
 //     "visibleHeight": 377,                   rows the help window shows; anything placed
 //                                             lower is warned about (default: all rows)
-//     "font": "Arial", "fontSize": 11,        family and pixel size of the notes
+//     "font": "Liberation Sans", "fontSize": 11,  family and pixel size of the notes
 //     "pictures": [                           window pictures, drawn in this order
 //       { "file": "shots/main.png",           a PNG of the window's client area, relative
 //                                             to the description's folder

@@ -1,10 +1,14 @@
 // Renders the program's windows over a sample database to PNG files, so that their look
 // can be compared and the help pages made from the real windows on any machine.
 //
-//   snapshots <output folder>
+//   snapshots <output folder>          every window, to look at
+//   snapshots --help <output folder>   the three pictures the help pages are made from:
+//                                      main.png, newrec.png and import.png
 //
-// Runs on the offscreen platform unless another one is asked for. The shots named
-// "-help" are the ones the help pages are made from (see help/pagecomposer/main.cpp).
+// Runs on the offscreen platform unless another one is asked for. The help pictures
+// live in help/pages/shots; `cmake --build <build> --target help_pages` takes them
+// afresh and draws the pages from them (see help/pagecomposer/main.cpp), and the test
+// tst_helpshots checks that they still show the windows as they are.
 
 #include "appfolder.h"
 #include "baserecord.h"
@@ -20,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QWidget>
@@ -49,32 +54,48 @@ bool save(QWidget *window, const QString &folder, const QString &name)
     return true;
 }
 
-// The folder the import dialog of the help shot opens in: the folder tree shows its path,
-// so it gets a plain name of its own under the temporary folder when that name is free,
-// and a made-up one otherwise. It is removed again at the end.
+// The folder the import dialog of the help picture opens in. The folder tree shows its
+// path, so it is always /tmp/KEZ: runs that take the pictures at the same time wait for
+// each other, and a folder left by a run that died is known by its mark and made afresh.
+// A /tmp/KEZ without the mark is someone else's and is left alone.
 class SampleImportFolder
 {
 public:
-    SampleImportFolder()
+    bool open(QString *error)
     {
-        const QDir temp(QDir::tempPath());
-        if (temp.mkdir(QStringLiteral("KEZ"))) {  // fails when it exists: never reuse one
-            m_path = temp.filePath(QStringLiteral("KEZ"));
-        } else {
-            m_fallback.emplace();
-            m_path = m_fallback->path();
+        const QDir temp(QStringLiteral("/tmp"));
+        m_lock.emplace(temp.filePath(QStringLiteral("KEZ-snapshots.lock")));
+        if (!m_lock->tryLock(120000)) {
+            *error = QStringLiteral("another run holds /tmp/KEZ-snapshots.lock");
+            return false;
         }
+        const QString path = temp.filePath(QStringLiteral("KEZ"));
+        if (QFileInfo::exists(path)) {
+            if (!QFileInfo::exists(QDir(path).filePath(kMark))) {
+                *error = path + QStringLiteral(" is in the way: it was not made by snapshots");
+                return false;
+            }
+            QDir(path).removeRecursively();
+        }
+        QFile mark(QDir(path).filePath(kMark));
+        if (!temp.mkdir(QStringLiteral("KEZ")) || !mark.open(QIODevice::WriteOnly)) {
+            *error = QStringLiteral("cannot make ") + path;
+            return false;
+        }
+        m_path = path;
+        return true;
     }
     ~SampleImportFolder()
     {
-        if (!m_fallback)
+        if (!m_path.isEmpty())
             QDir(m_path).removeRecursively();
     }
     QString path() const { return m_path; }
 
 private:
+    static inline const QString kMark = QStringLiteral(".snapshots");
+    std::optional<QLockFile> m_lock;
     QString m_path;
-    std::optional<QTemporaryDir> m_fallback;
 };
 
 } // namespace
@@ -87,6 +108,103 @@ struct Shot
     std::function<QWidget *(frmMain *)> open;
 };
 
+QWidget *openNewRecord(frmMain *m)
+{
+    // Modal in the program; shown modeless here so that it can be grabbed.
+    auto *w = new frmNEWRec(m);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    return w;
+}
+
+// Opens the import dialog on the folder: its tree shows the folder's path.
+QWidget *openImport(frmMain *m, const QString &folder, const QStringList &files)
+{
+    const QDir here(folder);
+    here.mkpath(QStringLiteral("Archive"));
+    QByteArray bytes;
+    RecordFile::encode(kSample, bytes);
+    for (const QString &name : files) {
+        QFile f(here.filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+    QDir::setCurrent(here.path());
+    m->Command8_Click();
+    return m->importDialog();
+}
+
+// The pictures of the help pages: the main window on the maker's record, as it opens,
+// the empty new-record dialog, and the import dialog on a short tree with one file.
+bool helpShots(frmMain *main, const QString &out)
+{
+    SampleImportFolder importFolder;
+    QString error;
+    if (!importFolder.open(&error)) {
+        QTextStream(stderr) << "snapshots: " << error << '\n';
+        return false;
+    }
+    bool ok = save(main, out, QStringLiteral("main"));
+    const Shot shots[] = {
+        {"newrec", openNewRecord},
+        {"import", [&importFolder](frmMain *m) {
+             return openImport(m, importFolder.path(), {QStringLiteral("Kezhma.kez")});
+         }},
+    };
+    for (const Shot &shot : shots) {
+        QWidget *w = shot.open(main);
+        ok = save(w, out, QString::fromLatin1(shot.name)) && ok;
+        if (w)
+            w->close();
+    }
+    QDir::setCurrent(QDir::tempPath());  // out of the sample folder before it goes
+    return ok;
+}
+
+// Every window, for a look.
+bool allShots(frmMain *main, const QString &out)
+{
+    main->Command2_Click();  // a record with Cyrillic notes
+    main->tmrRecCount_Timer();
+    bool ok = save(main, out, QStringLiteral("frmMain"));
+
+    const Shot shots[] = {
+        {"frmLoad", [](frmMain *) -> QWidget * {
+             // The splash window lives only during start-up: build one to look at.
+             auto *w = new frmLoad;
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->show();
+             return w;
+         }},
+        {"frmAbout", [](frmMain *m) -> QWidget * {
+             m->mnuAbout_Click();
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (w->objectName() == QLatin1String("frmAbout"))
+                     return w;
+             return nullptr;
+         }},
+        {"frmNEWRec", openNewRecord},
+        {"frmImport", [](frmMain *m) {
+             // The dialog opens where the process stands: there, a folder and two files.
+             return openImport(m, AppFolder::path(),
+                               {QStringLiteral("Kezhma.kez"), QStringLiteral("RA0AM 2024.kez")});
+         }},
+        {"Form1", [](frmMain *m) -> QWidget * {
+             QWidget *w = m->loadWaitWindow();
+             w->show();
+             return w;
+         }},
+    };
+    for (const Shot &shot : shots) {
+        QWidget *w = shot.open(main);
+        ok = save(w, out, QString::fromLatin1(shot.name)) && ok;
+        if (w && w != main)
+            w->close();
+    }
+    QDir::setCurrent(QDir::tempPath());  // out of the sample folder before it goes
+    return ok;
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -94,11 +212,15 @@ int main(int argc, char *argv[])
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: snapshots <output folder>\n";
+    QStringList args = QApplication::arguments().mid(1);
+    const bool forHelp = !args.isEmpty() && args.first() == QLatin1String("--help");
+    if (forHelp)
+        args.removeFirst();
+    if (args.size() != 1) {
+        QTextStream(stderr) << "usage: snapshots [--help] <output folder>\n";
         return 2;
     }
-    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString out = args.first();
     QDir().mkpath(out);
 
     QTemporaryDir folder;
@@ -119,79 +241,7 @@ int main(int argc, char *argv[])
     if (!main)
         return 1;
     main->tmrRecCount_Timer();
-    // For the help page: the first record, the maker's own, as the window opens on it.
-    bool ok = save(main, out, QStringLiteral("frmMain-help"));
-
-    main->Command2_Click();  // a record with Cyrillic notes
-    main->tmrRecCount_Timer();
-    ok = save(main, out, QStringLiteral("frmMain")) && ok;
-
-    SampleImportFolder importFolder;
-
-    const Shot shots[] = {
-        {"frmLoad", [](frmMain *) -> QWidget * {
-             // The splash window lives only during start-up: build one to look at.
-             auto *w = new frmLoad;
-             w->setAttribute(Qt::WA_DeleteOnClose);
-             w->show();
-             return w;
-         }},
-        {"frmAbout", [](frmMain *m) -> QWidget * {
-             m->mnuAbout_Click();
-             for (QWidget *w : QApplication::topLevelWidgets())
-                 if (w->objectName() == QLatin1String("frmAbout"))
-                     return w;
-             return nullptr;
-         }},
-        {"frmNEWRec", [](frmMain *m) -> QWidget * {
-             // Modal in the program; shown modeless here so that it can be grabbed.
-             auto *w = new frmNEWRec(m);
-             w->setAttribute(Qt::WA_DeleteOnClose);
-             w->show();
-             return w;
-         }},
-        {"frmImport", [](frmMain *m) -> QWidget * {
-             // The dialog opens where the process stands: there, a folder and two files.
-             const QDir here(AppFolder::path());
-             here.mkpath(QStringLiteral("Archive"));
-             QByteArray bytes;
-             RecordFile::encode(kSample, bytes);
-             for (const char *name : {"Kezhma.kez", "RA0AM 2024.kez"}) {
-                 QFile f(here.filePath(QString::fromLatin1(name)));
-                 if (f.open(QIODevice::WriteOnly))
-                     f.write(bytes);
-             }
-             QDir::setCurrent(here.path());
-             m->Command8_Click();
-             return m->importDialog();
-         }},
-        {"Form1", [](frmMain *m) -> QWidget * {
-             QWidget *w = m->loadWaitWindow();
-             w->show();
-             return w;
-         }},
-        {"frmImport-help", [&importFolder](frmMain *m) -> QWidget * {
-             // For the help page: a short folder tree and one record file.
-             const QDir here(importFolder.path());
-             here.mkpath(QStringLiteral("Archive"));
-             QByteArray bytes;
-             RecordFile::encode(kSample, bytes);
-             QFile f(here.filePath(QStringLiteral("Kezhma.kez")));
-             if (f.open(QIODevice::WriteOnly))
-                 f.write(bytes);
-             f.close();
-             QDir::setCurrent(here.path());
-             m->Command8_Click();
-             return m->importDialog();
-         }},
-    };
-    for (const Shot &shot : shots) {
-        QWidget *w = shot.open(main);
-        ok = save(w, out, QString::fromLatin1(shot.name)) && ok;
-        if (w && w != main)
-            w->close();
-    }
+    const bool ok = forHelp ? helpShots(main, out) : allShots(main, out);
     main->close();
-    QDir::setCurrent(QDir::tempPath());  // out of the sample folders before they go
     return ok ? 0 : 1;
 }
