@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QListWidget>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -29,8 +30,8 @@ bool showsText(QWidget *w)
 }
 
 // Where a label paints its one line of text, as QLabel lays it out: across, the text's
-// advance; up and down, the ink of its letters, descenders included.
-QRect labelTextRect(QLabel *l, QRect *area)
+// advance; up and down, the ink of its letters, descenders included, as drawn.
+QRect labelTextRect(QLabel *l)
 {
     const QFontMetrics fm(l->font());
     QRect cr = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
@@ -44,10 +45,32 @@ QRect labelTextRect(QLabel *l, QRect *area)
         if (align & Qt::AlignRight)
             cr.setRight(cr.right() - indent);
     }
-    *area = cr;
     const QRect line = l->style()->itemTextRect(fm, cr, int(align), true, l->text());
-    const QRect ink = fm.tightBoundingRect(l->text()).translated(0, line.top() + fm.ascent());
-    return QRect(line.left(), ink.top(), line.width(), ink.height());
+
+    // The text drawn as the label draws it, on a sheet with room all round.
+    const int room = 2 * fm.height();
+    QImage sheet(l->size() + QSize(2 * room, 2 * room), QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::transparent);
+    QPainter painter(&sheet);
+    painter.translate(room, room);
+    painter.setFont(l->font());
+    l->style()->drawItemText(&painter, cr, int(align), l->palette(), true, l->text(),
+                             QPalette::WindowText);
+    painter.end();
+    int top = sheet.height(), bottom = -1;
+    for (int y = 0; y < sheet.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(sheet.constScanLine(y));
+        for (int x = 0; x < sheet.width(); ++x) {
+            if (qAlpha(row[x])) {
+                top = qMin(top, y);
+                bottom = y;
+                break;
+            }
+        }
+    }
+    if (bottom < 0)
+        return line;
+    return QRect(line.left(), top - room, line.width(), bottom - top + 1);
 }
 
 // Every caption of the window that is cut, or that touches its control's edge or a
@@ -65,8 +88,7 @@ QStringList misfits(QWidget *window)
         if (auto *l = qobject_cast<QLabel *>(w)) {
             if (l->text().isEmpty())
                 continue;
-            QRect area;
-            const QRect text = labelTextRect(l, &area);
+            const QRect text = labelTextRect(l);
             if (!l->rect().contains(text)) {
                 report(l, l->text(), QStringLiteral("cut: needs %1 x %2 in %3 x %4")
                                          .arg(text.width()).arg(text.height())
@@ -74,8 +96,9 @@ QStringList misfits(QWidget *window)
                 continue;
             }
             const bool edged = l->frameWidth() > 0 || l->autoFillBackground();
-            if (edged && !l->contentsRect().adjusted(1, 0, -1, 0).contains(text))
-                report(l, l->text(), QStringLiteral("touches its edge"));
+            const int clear = l->frameWidth() + 1;
+            if (edged && !l->rect().adjusted(clear, clear, -clear, -clear).contains(text))
+                report(l, l->text(), QStringLiteral("touches its edge: %1,%2 %3 x %4 in %5 x %6").arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height()).arg(l->width()).arg(l->height()));
             // A caption with no edge of its own must keep clear of its neighbours.
             const QRect onParent = text.translated(l->pos()).adjusted(-1, 0, 1, 0);
             for (QWidget *other : l->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
@@ -152,8 +175,10 @@ void tst_Looks::facesStandInForTheLayoutFonts()
     QCOMPARE(info.bold(), bold);
     QCOMPARE(info.pixelSize(), pixels);
     // Text boxes and buttons use the window's default font.
-    QCOMPARE(QFontInfo(m->Command2->font()).family(), QStringLiteral("Liberation Sans"));
-    QCOMPARE(m->txtText->font(), Look::windowFont());
+    for (QWidget *w : {static_cast<QWidget *>(m->Command2), static_cast<QWidget *>(m->txtText)}) {
+        QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(QFontInfo(w->font()).pixelSize(), 11);
+    }
 }
 
 void tst_Looks::everyCaptionFits()
