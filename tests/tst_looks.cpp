@@ -89,19 +89,24 @@ QStringList misfits(QWidget *window)
             if (l->text().isEmpty())
                 continue;
             const QRect text = labelTextRect(l);
+            const QString place = QStringLiteral("%1 x %2 at %3, %4 in %5 x %6")
+                                      .arg(text.width()).arg(text.height()).arg(text.x())
+                                      .arg(text.y()).arg(l->width()).arg(l->height());
             if (!l->rect().contains(text)) {
-                report(l, l->text(), QStringLiteral("cut: needs %1 x %2 in %3 x %4")
-                                         .arg(text.width()).arg(text.height())
-                                         .arg(l->width()).arg(l->height()));
+                report(l, l->text(), QStringLiteral("cut: ") + place);
                 continue;
             }
             const bool edged = l->frameWidth() > 0 || l->autoFillBackground();
             const int clear = l->frameWidth() + 1;
-            if (edged && !l->rect().adjusted(clear, clear, -clear, -clear).contains(text))
-                report(l, l->text(), QStringLiteral("touches its edge: %1,%2 %3 x %4 in %5 x %6").arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height()).arg(l->width()).arg(l->height()));
+            if (edged) {
+                if (!l->rect().adjusted(clear, clear, -clear, -clear).contains(text))
+                    report(l, l->text(), QStringLiteral("touches its edge: ") + place);
+                continue;
+            }
             // A caption with no edge of its own must keep clear of its neighbours.
             const QRect onParent = text.translated(l->pos()).adjusted(-1, 0, 1, 0);
-            for (QWidget *other : l->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            const auto siblings = l->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            for (QWidget *other : siblings) {
                 if (other != l && other->isVisibleTo(window) && showsText(other)
                     && other->geometry().intersects(onParent))
                     report(l, l->text(), QStringLiteral("touches ") + other->objectName());
