@@ -68,6 +68,8 @@ frmMain::frmMain(QWidget *parent)
         auto *button = new GraphicalButton(caption, buttonGrey, this);
         button->setObjectName(QLatin1String(name));
         button->setGeometry(place);
+        // Enter presses the button that has the focus, as Space does.
+        button->setAutoDefault(true);
         return button;
     };
     cmdmain = makeButton("cmdmain", QStringLiteral("Main window"), twips(0, 0, 975, 495));

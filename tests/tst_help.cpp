@@ -65,6 +65,8 @@ private slots:
     void pageButtons_data();
     void pageButtons();
     void tabOrder();
+    void enterPressesFocusedButton_data();
+    void enterPressesFocusedButton();
     void programEnds_data();
     void programEnds();
     void eachStartIsAProgramOfItsOwn();
@@ -245,6 +247,47 @@ void tst_Help::tabOrder()
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+void tst_Help::enterPressesFocusedButton_data()
+{
+    QTest::addColumn<QString>("focused");  // empty: the focus as the window opens
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<QString>("page");     // the page shown afterwards; empty: the window closed
+
+    for (bool keypad : {false, true}) {
+        const char *key = keypad ? "keypad Enter" : "Enter";
+        QTest::addRow("%s as the window opens", key) << "" << keypad << "";
+        QTest::addRow("%s on New record window", key) << "cmdadd" << keypad << "newrec";
+        QTest::addRow("%s on Import window", key) << "cmdimport" << keypad << "import";
+    }
+}
+
+void tst_Help::enterPressesFocusedButton()
+{
+    QFETCH(QString, focused);
+    QFETCH(bool, keypad);
+    QFETCH(QString, page);
+
+    frmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (!focused.isEmpty())
+        button(window, qPrintable(focused))->setFocus();
+    auto *target = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    QVERIFY(target);
+    QSignalSpy clicks(target, &QAbstractButton::clicked);
+
+    // Through the window, as the window system hands keys in.
+    QTest::keyClick(window.windowHandle(), keypad ? Qt::Key_Enter : Qt::Key_Return,
+                    keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(clicks.count(), 1);
+    if (page.isEmpty()) {
+        QCOMPARE(target, button(window, "cmdclose"));
+        QVERIFY(!window.isVisible());
+    } else {
+        QCOMPARE(shownPage(window), visiblePart(page));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "frmimport.h"
 #include "frmnewrec.h"
 #include "constants.h"
+#include "lockedboxes.h"
 #include "look.h"
 #include "messages.h"
 #include "safewrite.h"
@@ -65,7 +66,9 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     if (!tip.isEmpty())
         b->setToolTip(tip);
     Look::setButtonColor(b, color);
-    b->setAutoDefault(false);
+    // Enter presses the button that has the focus, as Space does. The window has no
+    // default button, so Enter elsewhere (in the search box) presses nothing.
+    b->setAutoDefault(true);
     return b;
 }
 
@@ -118,6 +121,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     setFixedSize(Look::twips(5790), Look::twips(5130));
     Look::setBackground(this, kWindowGreen);
 
+    // Every other window of the program lives no longer than this one.
+    LockedBoxes::guard(this);
     buildControls();
     connectHandlers();
 }
@@ -242,9 +247,12 @@ void frmMain::buildControls()
     Look::placeTwips(Command7, 1500, 1050, 1200, 375);
     cmdDelAll = makeButton(Frame1, "cmdDelAll", QStringLiteral("Clear all base"), QString());
     Look::placeTwips(cmdDelAll, 2820, 1050, 1200, 375);
-    // The rewrite step of "Save" is bound to this button, which stands out of sight.
+    // The rewrite step of "Save" is bound to this button, which stands out of sight. Only
+    // "Save" may run it: no Tab, key or click reaches it.
     Command5 = makeButton(Frame1, "Command5", QStringLiteral("Update"), QString());
     Look::placeTwips(Command5, -2000, 1050, 1200, 375);
+    Command5->setFocusPolicy(Qt::NoFocus);
+    Command5->hide();
 
     Command3 = makeButton(this, "Command3", QStringLiteral("<<"), QStringLiteral("First record"));
     Look::placeTwips(Command3, 300, 2400, 1200, 375);
@@ -330,7 +338,6 @@ void frmMain::connectHandlers()
 
     connect(cmdEoR, &QPushButton::clicked, this, &frmMain::cmdEoR_Click);
     connect(cmdcancel, &QPushButton::clicked, this, &frmMain::cmdcancel_Click);
-    connect(Command5, &QPushButton::clicked, this, &frmMain::Command5_Click);
 
     connect(Command6, &QPushButton::clicked, this, &frmMain::Command6_Click);
     connect(Command7, &QPushButton::clicked, this, &frmMain::Command7_Click);

@@ -76,7 +76,8 @@ public:
     // Edit in place.
     void cmdEoR_Click();
     void cmdcancel_Click();
-    void Command5_Click();
+    // The rewrite step of "Save"; false when nothing was written.
+    bool Command5_Click();
     void sbNonEn();
     void sbEn();
 

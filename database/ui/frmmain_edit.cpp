@@ -54,7 +54,7 @@ void frmMain::cmdEoR_Click()
 
     // Edit mode ends only once the file holds the edit; until then the typed text stays
     // in the open boxes.
-    if (!saveBoxesAsCurrent(*this))
+    if (!Command5_Click())
         return;
     cmdEoR->setText(kEditCaption);
     cmdcancel->setEnabled(false);
@@ -78,9 +78,9 @@ void frmMain::cmdcancel_Click()
         selectRecord(m_store.listIndex());
 }
 
-void frmMain::Command5_Click()
+bool frmMain::Command5_Click()
 {
-    saveBoxesAsCurrent(*this);
+    return saveBoxesAsCurrent(*this);
 }
 
 // The buttons that would move to another record, search or change the base: shut

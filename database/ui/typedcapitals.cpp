@@ -40,9 +40,6 @@ protected:
             return true;
         }
         if (event->type() == QEvent::InputMethod) {
-            // Qt 6.4's line edit takes input method text even while read-only.
-            if (auto *box = qobject_cast<QLineEdit *>(watched); box && box->isReadOnly())
-                return true;
             // Dead keys and compose sequences arrive as text committed by the input
             // method; that text is typed too.
             auto *composed = static_cast<QInputMethodEvent *>(event);
