@@ -14,6 +14,7 @@
 
 using namespace Fixture;
 using namespace UserDialogs;
+using UserInput::erase;
 using UserInput::type;
 
 namespace {
@@ -299,10 +300,18 @@ void tst_Records::addRefusesTextTheFileCannotHold_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("pasted");
     QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("byEnter");
 
-    QTest::newRow("a letter outside the code page") << "DX" << "UA\u4E2D" << false << "Callsign";
-    QTest::newRow("a pasted line break") << "Adr" << "line one\r\nline two" << true << "Notes";
-    QTest::newRow("a pasted lone CR") << "MGR" << "12\r3" << true << "KEZ num";
+    for (bool byEnter : {false, true}) {
+        const char *key = byEnter ? "Enter" : "Ok";
+        QTest::addRow("%s, a letter outside the code page", key)
+            << "DX" << "UA\u4E2D" << false << "Callsign" << byEnter;
+        QTest::addRow("%s, an umlaut in the notes", key)
+            << "Adr" << "Müller" << false << "Notes" << byEnter;
+        QTest::addRow("%s, a pasted line break", key)
+            << "Adr" << "line one\r\nline two" << true << "Notes" << byEnter;
+        QTest::addRow("%s, a pasted lone CR", key) << "MGR" << "12\r3" << true << "KEZ num" << byEnter;
+    }
 }
 
 void tst_Records::addRefusesTextTheFileCannotHold()
@@ -311,6 +320,7 @@ void tst_Records::addRefusesTextTheFileCannotHold()
     QFETCH(QString, text);
     QFETCH(bool, pasted);
     QFETCH(QString, field);
+    QFETCH(bool, byEnter);
 
     Program program;
     QVERIFY(program.writeDatabase(numbered(3)));
@@ -319,15 +329,40 @@ void tst_Records::addRefusesTextTheFileCannotHold()
     QVERIFY(m);
 
     std::shared_ptr<BoxSeen> refusal;
-    auto seen = answerNewRecord(m, [&](frmNEWRec *d, DialogSeen &) {
+    QString typed;
+    QString kept;
+    QWidget *focusAfter = nullptr;
+    QByteArray fileAfter;
+    auto seen = answerNewRecord(m, [&](frmNEWRec *d, DialogSeen &s) {
+        // A good record in the other boxes, which must not be lost either.
+        type(d->DX, QStringLiteral("R0AA"));
+        type(d->MGR, QStringLiteral("77"));
+        type(d->Adr, QStringLiteral("Kezhma"));
         auto *target = d->findChild<QLineEdit *>(box);
+        target->setFocus();
+        erase(target);
         if (pasted) {
             QGuiApplication::clipboard()->setText(text);
             QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
         } else {
             type(target, text);
         }
+        typed = d->DX->text() + '|' + d->MGR->text() + '|' + d->Adr->text();
         refusal = answerNextBox(QMessageBox::Ok, m);
+        d->Command1->setFocus();
+        if (byEnter)
+            QTest::keyClick(d->Command1, Qt::Key_Return);
+        else
+            QTest::mouseClick(d->Command1, Qt::LeftButton);
+
+        // Refused while the dialog stands, with the typed text and the focus in the field.
+        s.stillOpen = d->isVisible();
+        kept = d->DX->text() + '|' + d->MGR->text() + '|' + d->Adr->text();
+        focusAfter = d->focusWidget();
+        fileAfter = program.database();
+        // Mended, the same showing stores the record.
+        erase(target);
+        type(target, QStringLiteral("9"));
         QTest::mouseClick(d->Command1, Qt::LeftButton);
     });
     QTest::mouseClick(m->Command6, Qt::LeftButton);
@@ -335,8 +370,16 @@ void tst_Records::addRefusesTextTheFileCannotHold()
     QVERIFY(refusal && refusal->shown);
     QCOMPARE(refusal->title, QStringLiteral("Attention"));
     QVERIFY2(refusal->text.contains('"' + field + '"'), qPrintable(refusal->text));
-    QCOMPARE(program.database(), before);
-    QCOMPARE(m->store().records(), numbered(3));
+    QVERIFY(seen->stillOpen);
+    QCOMPARE(kept, typed);
+    QCOMPARE(focusAfter ? focusAfter->objectName() : QString(), box);
+    QCOMPARE(fileAfter, before);
+
+    BaseRecord stored{QStringLiteral("R0AA"), QStringLiteral("77"), QStringLiteral("Kezhma")};
+    (box == QLatin1String("DX") ? stored.DX : box == QLatin1String("MGR") ? stored.MGR : stored.Adr) =
+        QStringLiteral("9");
+    QCOMPARE(m->store().records(), numbered(3) << stored);
+    QCOMPARE(program.database(), before + fileBytes({stored}));
     QCOMPARE(m->cursor().shape(), Qt::ArrowCursor);
 }
 

@@ -379,9 +379,7 @@ void frmImport::Command1_Click()
     hide();
 
     Form1 *wait = m_main->loadWaitWindow();
-    wait->show();
-    wait->raise();
-    wait->repaint();  // reading a large file holds the thread: let the window be seen first
+    wait->showPainted();
 
     // The reader runs to its end here; only then may the merge find the flag up.
     Form2 *reader = m_main->loadReaderWindow();

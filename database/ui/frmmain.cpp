@@ -446,9 +446,9 @@ bool frmMain::rewriteDatabase(const QByteArray &content)
     return false;
 }
 
-void frmMain::refuseUnencodable(int badField)
+void frmMain::refuseUnencodable(int badField, QWidget *over)
 {
-    Messages::attention(this, QStringLiteral("The field \"%1\" holds characters that the database "
+    Messages::attention(over ? over : this, QStringLiteral("The field \"%1\" holds characters that the database "
                                              "file cannot store.\n\nNothing was saved.")
                                   .arg(Messages::fieldName(badField)));
 }

@@ -3,6 +3,7 @@
 #include "constants.h"
 #include "frmmain.h"
 #include "look.h"
+#include "recordfile.h"
 #include "typedcapitals.h"
 
 #include <QCloseEvent>
@@ -132,6 +133,15 @@ void frmNEWRec::Form_KeyDown(int KeyCode)
 
 void frmNEWRec::Command1_Click()
 {
+    // Text the file cannot hold is refused while the dialog still holds what was typed,
+    // so that only the refused field needs typing again.
+    const int bad = RecordFile::unencodableField({DX->text(), MGR->text(), Adr->text()});
+    if (bad >= 0) {
+        m_main->refuseUnencodable(bad, this);
+        QLineEdit *const boxes[] = {DX, MGR, Adr};
+        boxes[bad]->setFocus();
+        return;
+    }
     hide();
 }
 
