@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -99,6 +100,20 @@ int twipsTextToPixels(const QString &text)
     // Far beyond any screen; the caller moves such a window back onto one.
     twips = std::clamp(twips, -1.0e8, 1.0e8);
     return int(std::lround(twips / Kez::TwipsPerPixel));
+}
+
+// True when a strip of the window's top, wide enough to take hold of and as high as a
+// title bar, lies inside the free area of one screen.
+bool canBeGrabbed(const QRect &frame)
+{
+    constexpr int gripWidth = 40;
+    constexpr int gripHeight = 20;
+    const QRect top(frame.left(), frame.top(), frame.width(), gripHeight);
+    const auto screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&](const QScreen *screen) {
+        const QRect inside = screen->availableGeometry().intersected(top);
+        return inside.width() >= gripWidth && inside.height() >= gripHeight;
+    });
 }
 
 QString pixelsToTwipsText(int pixels)
@@ -376,13 +391,9 @@ void frmMain::moveToStoredPosition()
     QPoint pos(twipsTextToPixels(settings.get(section, Kez::PositionLeftKey)),
                twipsTextToPixels(settings.get(section, Kez::PositionTopKey)));
 
-    // A window wholly outside every screen could never be reached again; partly off an
-    // edge is the user's own choice and stays.
-    const QRect wanted(pos, frameGeometry().size());
-    bool reachable = false;
-    for (QScreen *screen : QGuiApplication::screens())
-        reachable = reachable || screen->geometry().intersects(wanted);
-    if (!reachable) {
+    // Partly off an edge is the user's own choice and stays, as long as the window can
+    // still be taken hold of by its top; otherwise it could never be moved back.
+    if (!canBeGrabbed(QRect(pos, frameGeometry().size()))) {
         if (QScreen *primary = QGuiApplication::primaryScreen())
             pos = primary->availableGeometry().topLeft();
     }
