@@ -459,9 +459,10 @@ bool frmMain::rewriteDatabase(const QByteArray &content)
 
 void frmMain::refuseUnencodable(int badField, QWidget *over)
 {
-    Messages::attention(over ? over : this, QStringLiteral("The field \"%1\" holds characters that the database "
-                                             "file cannot store.\n\nNothing was saved.")
-                                  .arg(Messages::fieldName(badField)));
+    Messages::attention(over ? over : this,
+                        QStringLiteral("The field \"%1\" holds characters that the database "
+                                       "file cannot store.\n\nNothing was saved.")
+                            .arg(Messages::fieldName(badField)));
 }
 
 // ---- Record display and browsing ------------------------------------------------------

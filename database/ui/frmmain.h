@@ -44,8 +44,8 @@ public:
     // were, the user is told why, and false comes back.
     bool rewriteDatabase(const QByteArray &content);
 
-    // Tells the user in an "Attention" box, over this window or over, that text could
-    // not be stored.
+    // Tells the user in an "Attention" box, over the window given or else over this one,
+    // that text could not be stored.
     void refuseUnencodable(int badField, QWidget *over = nullptr);
 
     RecordLists &store() { return m_store; }
