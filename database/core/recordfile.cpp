@@ -4,6 +4,20 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -79,7 +93,146 @@ void parse(const QByteArray &bytes, int limit, ReadResult &result)
     }
 }
 
-ReadResult read(const QString &path, int limit)
+#ifdef Q_OS_UNIX
+namespace {
+
+// The system's reasons come without a full stop; the messages show them as sentences.
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
+}
+
+// A file larger than the machine's memory cannot be held, whatever an allocator that
+// promises more than it has would say.
+qint64 physicalMemory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize
+                                     : std::numeric_limits<qint64>::max();
+}
+
+QString tooLarge(qint64 size)
+{
+    return QStringLiteral("It is too large to be held in memory (%1 bytes).").arg(size);
+}
+
+struct Buffer
+{
+    char *data = nullptr;
+    qint64 capacity = 0;
+    qint64 used = 0;
+    ~Buffer() { std::free(data); }
+
+    bool grow(qint64 wanted)
+    {
+        char *more = static_cast<char *>(std::realloc(data, size_t(wanted)));
+        if (!more)
+            return false;
+        data = more;
+        capacity = wanted;
+        return true;
+    }
+};
+
+} // namespace
+
+ReadResult read(const QString &path, int limit, Beyond beyond)
+{
+    ReadResult result;
+    auto fail = [&result](const QString &why) {
+        result.status = ReadResult::Unreadable;
+        result.error = why;
+        return result;
+    };
+
+    const QByteArray name = QFile::encodeName(path);
+    int fd;
+    // Not blocking: a pipe where the file should be must not hold the program.
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // Only the system's "no such file" is a missing file: a failing disk or a share
+        // that does not answer must never look like one, or the base would be replaced.
+        if (errno == ENOENT) {
+            result.status = ReadResult::Missing;
+            return result;
+        }
+        return fail(systemReason(errno));
+    }
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return fail(systemReason(errno));
+    if (S_ISDIR(st.st_mode))
+        return fail(QStringLiteral("It is a folder, not a file."));
+    if (!S_ISREG(st.st_mode))
+        return fail(QStringLiteral("It is not a regular file."));
+
+    // The database is held whole, the records beyond the limit included; an import is
+    // read only as far as the limit, so the buffer grows as it is needed.
+    const qint64 memory = physicalMemory();
+    const qint64 lineLimit = qint64(limit) * 3;
+    constexpr qint64 kPiece = 1024 * 1024;
+    Buffer buffer;
+    if (beyond == Beyond::Keep && st.st_size >= memory)
+        return fail(tooLarge(st.st_size));
+    // One byte more than the file holds, so that the read which meets the end needs no room.
+    const qint64 first = beyond == Beyond::Keep ? st.st_size + 1 : std::min<qint64>(st.st_size + 1, kPiece);
+    if (!buffer.grow(std::max<qint64>(first, 1)))
+        return fail(tooLarge(st.st_size));
+
+    qint64 lines = 0;
+    bool atLimit = false;
+    while (!atLimit) {
+        if (buffer.used == buffer.capacity) {
+            const qint64 wanted = buffer.capacity + std::max(buffer.capacity / 2, kPiece);
+            if (wanted >= memory || !buffer.grow(wanted))
+                return fail(tooLarge(std::max<qint64>(st.st_size, buffer.used)));
+        }
+        const qint64 n = ::read(fd, buffer.data + buffer.used,
+                                size_t(std::min(buffer.capacity - buffer.used, 16 * kPiece)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(systemReason(errno));
+        }
+        if (n == 0)
+            break;
+        const qint64 begin = buffer.used;
+        buffer.used += n;
+        if (beyond == Beyond::Skip) {
+            // Every CR ends a line; the reading stops right after the last line of the
+            // record at the limit.
+            for (qint64 at = begin; at < buffer.used; ++at) {
+                const void *cr = std::memchr(buffer.data + at, '\r', size_t(buffer.used - at));
+                if (!cr)
+                    break;
+                at = static_cast<const char *>(cr) - buffer.data;
+                if (++lines == lineLimit) {
+                    buffer.used = at + 1;
+                    atLimit = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (buffer.used == 0) {
+        result.status = ReadResult::Empty;
+        return result;
+    }
+    try {
+        parse(QByteArray::fromRawData(buffer.data, buffer.used), limit, result);
+    } catch (const std::bad_alloc &) {
+        result = ReadResult();
+        return fail(tooLarge(buffer.used));
+    }
+    return result;
+}
+#else
+ReadResult read(const QString &path, int limit, Beyond)
 {
     ReadResult result;
     const QFileInfo info(path);
@@ -87,7 +240,6 @@ ReadResult read(const QString &path, int limit)
         result.status = ReadResult::Missing;
         return result;
     }
-    // A folder or a pipe where the file should be would fail or block a plain open.
     if (!info.isFile()) {
         result.status = ReadResult::Unreadable;
         result.error = info.isDir() ? QStringLiteral("It is a folder, not a file.")
@@ -97,13 +249,13 @@ ReadResult read(const QString &path, int limit)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.status = ReadResult::Unreadable;
-        result.error = file.errorString();
+        result.error = file.errorString() + QLatin1Char('.');
         return result;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         result.status = ReadResult::Unreadable;
-        result.error = file.errorString();
+        result.error = file.errorString() + QLatin1Char('.');
         return result;
     }
     if (bytes.isEmpty()) {
@@ -113,6 +265,7 @@ ReadResult read(const QString &path, int limit)
     parse(bytes, limit, result);
     return result;
 }
+#endif
 
 namespace {
 

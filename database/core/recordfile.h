@@ -15,9 +15,9 @@ struct ReadResult
 {
     enum Status {
         Ok,         // the file was read (it may still have been cut short, see cutShort)
-        Missing,    // no file at the path
+        Missing,    // no file at the path (the system said so: ENOENT, nothing else)
         Empty,      // a file of 0 bytes
-        Unreadable  // a file that cannot be read; error says why
+        Unreadable  // a file that cannot be read, or is too large to hold; error says why
     };
     Status status = Ok;
     QString error;
@@ -39,7 +39,11 @@ struct ReadResult
 // before a record: a file that ends inside one gives that record empty missing fields.
 void parse(const QByteArray &bytes, int limit, ReadResult &result);
 
-ReadResult read(const QString &path, int limit = Kez::RecordLimit);
+// What a read does with the records beyond the limit: the database keeps them for the
+// next rewrite; an import stops reading there, so the rest costs neither time nor memory.
+enum class Beyond { Keep, Skip };
+
+ReadResult read(const QString &path, int limit = Kez::RecordLimit, Beyond beyond = Beyond::Keep);
 
 // Appends one record in the file's line form. Returns false and appends nothing when a
 // field holds a character the code page cannot hold, or a CR, which would split the

@@ -1,8 +1,8 @@
 #include "recordlists.h"
 
-RecordFile::ReadResult RecordLists::load(const QString &path, int limit)
+RecordFile::ReadResult RecordLists::load(const QString &path, int limit, RecordFile::Beyond beyond)
 {
-    RecordFile::ReadResult result = RecordFile::read(path, limit);
+    RecordFile::ReadResult result = RecordFile::read(path, limit, beyond);
     if (result.status == RecordFile::ReadResult::Ok)
         assign(std::move(result.records), std::move(result.overflow), result.overflowRecords);
     return result;

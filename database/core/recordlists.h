@@ -14,7 +14,8 @@ class RecordLists
 public:
     // Reads the file into the store and makes record 0 current. On anything but
     // ReadResult::Ok the store keeps what it held.
-    RecordFile::ReadResult load(const QString &path, int limit = Kez::RecordLimit);
+    RecordFile::ReadResult load(const QString &path, int limit = Kez::RecordLimit,
+                                RecordFile::Beyond beyond = RecordFile::Beyond::Keep);
 
     int count() const { return int(m_records.size()); }
     bool isEmpty() const { return m_records.isEmpty(); }

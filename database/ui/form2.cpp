@@ -27,7 +27,8 @@ RecordFile::ReadResult Form2::Form_Load()
     const frmImport *dialog = m_main->importDialog();
     const QString path = dialog ? dialog->txtSource->text() : QString();
     m_store.assign({});
-    RecordFile::ReadResult result = m_store.load(path);
+    // The merge takes no record past the limit: the rest of the file is not even read.
+    RecordFile::ReadResult result = m_store.load(path, Kez::RecordLimit, RecordFile::Beyond::Skip);
     if (result.status != RecordFile::ReadResult::Ok)
         return result;
     if (m_store.isEmpty()) {

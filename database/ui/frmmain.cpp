@@ -30,7 +30,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -407,6 +410,23 @@ void frmMain::storePosition()
     settings.save(Kez::PositionSection, Kez::PositionTopKey, pixelsToTwipsText(pos().y()));
 }
 
+namespace {
+
+QString readFailureReason(const RecordFile::ReadResult &result)
+{
+    using Read = RecordFile::ReadResult;
+    switch (result.status) {
+    case Read::Missing:
+        return QString::fromLocal8Bit(std::strerror(ENOENT)) + QLatin1Char('.');
+    case Read::Empty:
+        return QStringLiteral("The file is empty.");
+    default:
+        return result.error;
+    }
+}
+
+} // namespace
+
 bool frmMain::Form_Load()
 {
     moveToStoredPosition();
@@ -414,9 +434,15 @@ bool frmMain::Form_Load()
     // The separator is added even at a root folder; the system reads "//" as "/".
     m_databasePath = AppFolder::path() + QLatin1Char('/') + Kez::DatabaseFileName;
 
+    // What the last rewrite put in the file. Should the file not read back, the store
+    // holds that, so that no later change undoes the write.
+    const QByteArray written = std::exchange(m_written, QByteArray());
+    // Only the first load of a run meets an empty store; every later one is a reload.
+    const bool firstLoad = m_store.isEmpty();
+
     using Read = RecordFile::ReadResult;
     Read result = m_store.load(m_databasePath);
-    if (result.status == Read::Missing || result.status == Read::Empty) {
+    if (firstLoad && (result.status == Read::Missing || result.status == Read::Empty)) {
         // A first run, or a base emptied outside the program: start from the default
         // record so that there is always one record to show.
         QByteArray bytes;
@@ -431,11 +457,26 @@ bool frmMain::Form_Load()
         result = m_store.load(m_databasePath);
     }
     if (result.status != Read::Ok) {
-        const QString reason = result.error.isEmpty() ? QStringLiteral("the file is empty") : result.error;
-        Messages::attention(this, QStringLiteral("The database file\n%1\ncannot be read: %2")
-                                      .arg(QDir::toNativeSeparators(m_databasePath), reason),
-                            QMessageBox::Critical);
-        return false;
+        const QString file = QDir::toNativeSeparators(m_databasePath);
+        const QString reason = readFailureReason(result);
+        if (firstLoad) {
+            Messages::attention(this, QStringLiteral("The database file\n%1\ncannot be read: %2")
+                                          .arg(file, reason),
+                                QMessageBox::Critical);
+            return false;
+        }
+        // A reload that cannot read the file throws nothing away and writes nothing:
+        // the records stay in view, and the next change writes them back.
+        if (!written.isEmpty()) {
+            Read known;
+            RecordFile::parse(written, Kez::RecordLimit, known);
+            m_store.assign(std::move(known.records), std::move(known.overflow),
+                           known.overflowRecords);
+        }
+        Messages::attention(this, QStringLiteral("The database file\n%1\ncannot be read: %2\n\n"
+                                                 "The records shown are kept; the next change "
+                                                 "writes them to the file.")
+                                      .arg(file, reason));
     }
 
     selectRecord(0);
@@ -448,8 +489,10 @@ bool frmMain::Form_Load()
 bool frmMain::rewriteDatabase(const QByteArray &content)
 {
     QString error;
-    if (SafeWrite::replaceFile(m_databasePath, content, &error))
+    if (SafeWrite::replaceFile(m_databasePath, content, &error)) {
+        m_written = content;
         return true;
+    }
     Messages::attention(this, QStringLiteral("The database file\n%1\ncannot be saved: %2\n\n"
                                              "Nothing was changed.")
                                   .arg(QDir::toNativeSeparators(m_databasePath), error),

@@ -33,8 +33,10 @@ public:
     ~frmMain() override;
 
     // The load: reads the stored position and the database. Called directly it is the
-    // reload that ends every change. Returns false, with the store unchanged, when the
-    // database cannot be read; the user has been told why.
+    // reload that ends every change. Returns false only when the first load of the run
+    // cannot read the database (the program then ends); a reload that cannot read it
+    // keeps the store (or takes what the last rewrite wrote), writes nothing and tells
+    // the user why.
     bool Form_Load();
 
     // Writes the main window's left and top edges to the settings.
@@ -179,6 +181,7 @@ public:
 private:
     RecordLists m_store;
     QString m_databasePath;
+    QByteArray m_written;  // what the last rewrite wrote, until the reload after it
     QPointer<QWidget> m_splash;
 
     QPointer<frmNEWRec> m_frmNEWRec;
