@@ -3,6 +3,7 @@
 // byte-order mark. Each either loads soundly or is refused with a message naming the
 // file, and no later rewrite drops a byte of what was read.
 
+#include "childrow.h"
 #include "kezfixture.h"
 #include "userdialogs.h"
 #include "userinput.h"
@@ -12,12 +13,8 @@
 #include "form1.h"
 #include "frmimport.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 using namespace Fixture;
 using namespace UserDialogs;
@@ -25,8 +22,6 @@ using namespace UserDialogs;
 namespace {
 
 enum class Kind { Missing, Empty, Folder, Unreadable, Readable };
-
-const char kChildVariable[] = "KEZ_BADFILES_CHILD";
 
 QByteArray cp1251(const QString &text)
 {
@@ -113,30 +108,14 @@ bool make(Kind kind, const QString &path, const QByteArray &bytes)
     }
 }
 
-// Permission bits do not stop root. Such a row then runs again in a child process of
-// this test that lacks the capabilities which pass them by.
-bool permissionsNeedChild()
-{
-    return ::geteuid() == 0 && qEnvironmentVariableIsEmpty(kChildVariable);
-}
-
+// Permission bits do not stop root: such a row runs again in a child process of this
+// test that lacks the capabilities which pass them by.
 void runRowInChild()
 {
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (setpriv.isEmpty())
+    const QStringList wrapper = ChildRow::withoutFileRights();
+    if (wrapper.isEmpty())
         QSKIP("setpriv is needed to drop root's right to read any file");
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(setpriv, {QStringLiteral("--bounding-set=-dac_override,-dac_read_search,-fowner"),
-                          QCoreApplication::applicationFilePath(),
-                          QStringLiteral("%1:%2").arg(QString::fromLatin1(QTest::currentTestFunction()),
-                                                      QString::fromLatin1(QTest::currentDataTag()))});
-    QVERIFY2(child.waitForFinished(-1), qPrintable(child.errorString()));
-    const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    ChildRow::run(wrapper);
 }
 
 QString reasonFor(Kind kind)
@@ -201,7 +180,7 @@ void tst_BadFiles::database()
     QFETCH(Kind, kind);
     QFETCH(QByteArray, bytes);
     QFETCH(QVector<BaseRecord>, read);
-    if (kind == Kind::Unreadable && permissionsNeedChild()) {
+    if (kind == Kind::Unreadable && ChildRow::permissionsNeedChild()) {
         runRowInChild();
         return;
     }
@@ -262,7 +241,7 @@ void tst_BadFiles::importFile()
     QFETCH(Kind, kind);
     QFETCH(QByteArray, bytes);
     QFETCH(QVector<BaseRecord>, read);
-    if (kind == Kind::Unreadable && permissionsNeedChild()) {
+    if (kind == Kind::Unreadable && ChildRow::permissionsNeedChild()) {
         runRowInChild();
         return;
     }

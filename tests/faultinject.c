@@ -1,0 +1,258 @@
+/* Errors the system gives on a bad day, injected into a test's own process or child
+ * when this library is preloaded. Nothing happens unless the test sets these:
+ *   FAULT_PATH   the exact path to fail
+ *   FAULT_ERRNO  the error number to give
+ *   FAULT_AT     "open" (opening the path fails) or "read" (reading it fails)
+ *   FAULT_STOP_RENAME  the new name of a rename: the process stops itself (SIGSTOP)
+ *                      just before that rename, in the middle of a save.
+ * The environment is read at every call, so a test can arm and disarm a fault at will. */
+
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+static int faulty_fd = -1;
+
+static int armed(const char *path, const char *at)
+{
+    const char *fault_path = getenv("FAULT_PATH");
+    const char *fault_at = getenv("FAULT_AT");
+    return path && fault_path && fault_at && strcmp(path, fault_path) == 0
+           && strcmp(fault_at, at) == 0;
+}
+
+static int fault_errno(void)
+{
+    const char *e = getenv("FAULT_ERRNO");
+    return e ? atoi(e) : EIO;
+}
+
+static int after_open(const char *path, int fd)
+{
+    if (fd >= 0 && armed(path, "read"))
+        faulty_fd = fd;
+    return fd;
+}
+
+static mode_t mode_of(int flags, va_list ap)
+{
+    return (flags & (O_CREAT | O_TMPFILE)) ? (mode_t)va_arg(ap, int) : 0;
+}
+
+int open(const char *path, int flags, ...)
+{
+    static int (*real)(const char *, int, ...);
+    va_list ap;
+    mode_t mode;
+    if (!real)
+        real = dlsym(RTLD_NEXT, "open");
+    va_start(ap, flags);
+    mode = mode_of(flags, ap);
+    va_end(ap);
+    if (armed(path, "open")) {
+        errno = fault_errno();
+        return -1;
+    }
+    return after_open(path, real(path, flags, mode));
+}
+
+int open64(const char *path, int flags, ...)
+{
+    static int (*real)(const char *, int, ...);
+    va_list ap;
+    mode_t mode;
+    if (!real)
+        real = dlsym(RTLD_NEXT, "open64");
+    va_start(ap, flags);
+    mode = mode_of(flags, ap);
+    va_end(ap);
+    if (armed(path, "open")) {
+        errno = fault_errno();
+        return -1;
+    }
+    return after_open(path, real(path, flags, mode));
+}
+
+int openat(int dirfd, const char *path, int flags, ...)
+{
+    static int (*real)(int, const char *, int, ...);
+    va_list ap;
+    mode_t mode;
+    if (!real)
+        real = dlsym(RTLD_NEXT, "openat");
+    va_start(ap, flags);
+    mode = mode_of(flags, ap);
+    va_end(ap);
+    if (armed(path, "open")) {
+        errno = fault_errno();
+        return -1;
+    }
+    return after_open(path, real(dirfd, path, flags, mode));
+}
+
+int openat64(int dirfd, const char *path, int flags, ...)
+{
+    static int (*real)(int, const char *, int, ...);
+    va_list ap;
+    mode_t mode;
+    if (!real)
+        real = dlsym(RTLD_NEXT, "openat64");
+    va_start(ap, flags);
+    mode = mode_of(flags, ap);
+    va_end(ap);
+    if (armed(path, "open")) {
+        errno = fault_errno();
+        return -1;
+    }
+    return after_open(path, real(dirfd, path, flags, mode));
+}
+
+ssize_t read(int fd, void *buf, size_t count)
+{
+    static ssize_t (*real)(int, void *, size_t);
+    if (!real)
+        real = dlsym(RTLD_NEXT, "read");
+    if (fd >= 0 && fd == faulty_fd && getenv("FAULT_PATH")) {
+        errno = fault_errno();
+        return -1;
+    }
+    return real(fd, buf, count);
+}
+
+int close(int fd)
+{
+    static int (*real)(int);
+    if (!real)
+        real = dlsym(RTLD_NEXT, "close");
+    if (fd == faulty_fd)
+        faulty_fd = -1;
+    return real(fd);
+}
+
+static void maybe_stop(const char *newpath)
+{
+    const char *stop = getenv("FAULT_STOP_RENAME");
+    if (stop && newpath && strcmp(stop, newpath) == 0)
+        raise(SIGSTOP);
+}
+
+int rename(const char *oldpath, const char *newpath)
+{
+    static int (*real)(const char *, const char *);
+    if (!real)
+        real = dlsym(RTLD_NEXT, "rename");
+    maybe_stop(newpath);
+    return real(oldpath, newpath);
+}
+
+int renameat(int olddirfd, const char *oldpath, int newdirfd, const char *newpath)
+{
+    static int (*real)(int, const char *, int, const char *);
+    if (!real)
+        real = dlsym(RTLD_NEXT, "renameat");
+    maybe_stop(newpath);
+    return real(olddirfd, oldpath, newdirfd, newpath);
+}
+
+int renameat2(int olddirfd, const char *oldpath, int newdirfd, const char *newpath,
+              unsigned int flags)
+{
+    static int (*real)(int, const char *, int, const char *, unsigned int);
+    if (!real)
+        real = dlsym(RTLD_NEXT, "renameat2");
+    maybe_stop(newpath);
+    return real(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+/* A disk that fails at "open" fails the lookup of the path too: stat and its kin. */
+struct stat;
+struct statx;
+
+#define FAIL_LOOKUP(path)                                                                    \
+    do {                                                                                     \
+        if (armed((path), "open")) {                                                         \
+            errno = fault_errno();                                                           \
+            return -1;                                                                       \
+        }                                                                                    \
+    } while (0)
+
+int stat(const char *path, struct stat *buf)
+{
+    static int (*real)(const char *, struct stat *);
+    if (!real)
+        real = dlsym(RTLD_NEXT, "stat");
+    FAIL_LOOKUP(path);
+    return real(path, buf);
+}
+
+int stat64(const char *path, void *buf)
+{
+    static int (*real)(const char *, void *);
+    if (!real)
+        real = dlsym(RTLD_NEXT, "stat64");
+    FAIL_LOOKUP(path);
+    return real(path, buf);
+}
+
+int lstat(const char *path, struct stat *buf)
+{
+    static int (*real)(const char *, struct stat *);
+    if (!real)
+        real = dlsym(RTLD_NEXT, "lstat");
+    FAIL_LOOKUP(path);
+    return real(path, buf);
+}
+
+int lstat64(const char *path, void *buf)
+{
+    static int (*real)(const char *, void *);
+    if (!real)
+        real = dlsym(RTLD_NEXT, "lstat64");
+    FAIL_LOOKUP(path);
+    return real(path, buf);
+}
+
+int fstatat(int dirfd, const char *path, struct stat *buf, int flags)
+{
+    static int (*real)(int, const char *, struct stat *, int);
+    if (!real)
+        real = dlsym(RTLD_NEXT, "fstatat");
+    FAIL_LOOKUP(path);
+    return real(dirfd, path, buf, flags);
+}
+
+int fstatat64(int dirfd, const char *path, void *buf, int flags)
+{
+    static int (*real)(int, const char *, void *, int);
+    if (!real)
+        real = dlsym(RTLD_NEXT, "fstatat64");
+    FAIL_LOOKUP(path);
+    return real(dirfd, path, buf, flags);
+}
+
+int statx(int dirfd, const char *path, int flags, unsigned int mask, struct statx *buf)
+{
+    static int (*real)(int, const char *, int, unsigned int, struct statx *);
+    if (!real)
+        real = dlsym(RTLD_NEXT, "statx");
+    FAIL_LOOKUP(path);
+    return real(dirfd, path, flags, mask, buf);
+}
+
+int __open_2(const char *path, int flags)
+{
+    return open(path, flags);
+}
+
+int __open64_2(const char *path, int flags)
+{
+    return open64(path, flags);
+}
