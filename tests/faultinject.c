@@ -173,9 +173,6 @@ int renameat2(int olddirfd, const char *oldpath, int newdirfd, const char *newpa
 }
 
 /* A disk that fails at "open" fails the lookup of the path too: stat and its kin. */
-struct stat;
-struct statx;
-
 #define FAIL_LOOKUP(path)                                                                    \
     do {                                                                                     \
         if (armed((path), "open")) {                                                         \
@@ -184,68 +181,24 @@ struct statx;
         }                                                                                    \
     } while (0)
 
-int stat(const char *path, struct stat *buf)
-{
-    static int (*real)(const char *, struct stat *);
-    if (!real)
-        real = dlsym(RTLD_NEXT, "stat");
-    FAIL_LOOKUP(path);
-    return real(path, buf);
-}
+#define LOOKUP(name, ...)                                                                    \
+    {                                                                                        \
+        static int (*real)(__VA_ARGS__);                                                     \
+        if (!real)                                                                           \
+            real = dlsym(RTLD_NEXT, #name);                                                  \
+        FAIL_LOOKUP(path);                                                                   \
+        return real
 
-int stat64(const char *path, void *buf)
-{
-    static int (*real)(const char *, void *);
-    if (!real)
-        real = dlsym(RTLD_NEXT, "stat64");
-    FAIL_LOOKUP(path);
-    return real(path, buf);
-}
-
-int lstat(const char *path, struct stat *buf)
-{
-    static int (*real)(const char *, struct stat *);
-    if (!real)
-        real = dlsym(RTLD_NEXT, "lstat");
-    FAIL_LOOKUP(path);
-    return real(path, buf);
-}
-
-int lstat64(const char *path, void *buf)
-{
-    static int (*real)(const char *, void *);
-    if (!real)
-        real = dlsym(RTLD_NEXT, "lstat64");
-    FAIL_LOOKUP(path);
-    return real(path, buf);
-}
-
-int fstatat(int dirfd, const char *path, struct stat *buf, int flags)
-{
-    static int (*real)(int, const char *, struct stat *, int);
-    if (!real)
-        real = dlsym(RTLD_NEXT, "fstatat");
-    FAIL_LOOKUP(path);
-    return real(dirfd, path, buf, flags);
-}
-
+int stat(const char *path, void *buf) LOOKUP(stat, const char *, void *)(path, buf); }
+int stat64(const char *path, void *buf) LOOKUP(stat64, const char *, void *)(path, buf); }
+int lstat(const char *path, void *buf) LOOKUP(lstat, const char *, void *)(path, buf); }
+int lstat64(const char *path, void *buf) LOOKUP(lstat64, const char *, void *)(path, buf); }
+int fstatat(int dirfd, const char *path, void *buf, int flags)
+    LOOKUP(fstatat, int, const char *, void *, int)(dirfd, path, buf, flags); }
 int fstatat64(int dirfd, const char *path, void *buf, int flags)
-{
-    static int (*real)(int, const char *, void *, int);
-    if (!real)
-        real = dlsym(RTLD_NEXT, "fstatat64");
-    FAIL_LOOKUP(path);
-    return real(dirfd, path, buf, flags);
-}
-
-int statx(int dirfd, const char *path, int flags, unsigned int mask, struct statx *buf)
-{
-    static int (*real)(int, const char *, int, unsigned int, struct statx *);
-    if (!real)
-        real = dlsym(RTLD_NEXT, "statx");
-    FAIL_LOOKUP(path);
-    return real(dirfd, path, flags, mask, buf);
-}
+    LOOKUP(fstatat64, int, const char *, void *, int)(dirfd, path, buf, flags); }
+int statx(int dirfd, const char *path, int flags, unsigned int mask, void *buf)
+    LOOKUP(statx, int, const char *, int, unsigned int, void *)(dirfd, path, flags, mask, buf); }
 
 int __open_2(const char *path, int flags)
 {

@@ -149,17 +149,6 @@ void saveUnchanged(frmMain *m, const QList<int> &indexes)
     }
 }
 
-// Imports the file at the path, typed into the source box, and lets the merge finish.
-frmImport *importTyped(frmMain *m, const QString &path)
-{
-    frmImport *d = openImport(m);
-    d->txtSource->setFocus();
-    UserInput::erase(d->txtSource);
-    QTest::keyClicks(d->txtSource, path);
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
-    return d;
-}
-
 } // namespace
 
 class tst_BadFiles : public QObject

@@ -89,16 +89,6 @@ void cancelEdit(frmMain *m)
     QTest::mouseClick(m->cmdcancel, Qt::LeftButton);
 }
 
-frmImport *importTyped(frmMain *m, const QString &path)
-{
-    frmImport *d = openImport(m);
-    d->txtSource->setFocus();
-    UserInput::erase(d->txtSource);
-    QTest::keyClicks(d->txtSource, path);
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
-    return d;
-}
-
 enum class Fault { LookupEio, ReadEio, Removed, Emptied };
 enum class When { Start, Reload, ReloadAfterAdd };
 

@@ -115,4 +115,15 @@ inline frmImport *openImport(frmMain *m)
     return m->importDialog();
 }
 
+// Imports the file at the path, typed into the source box, with "Ok".
+inline frmImport *importTyped(frmMain *m, const QString &path)
+{
+    frmImport *d = openImport(m);
+    d->txtSource->setFocus();
+    UserInput::erase(d->txtSource);
+    QTest::keyClicks(d->txtSource, path);
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    return d;
+}
+
 } // namespace UserDialogs
