@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 // The text format of Mainbase.dat and of the *.kez import files: three lines a record
 // (callsign, district number, notes), every line ended by CR LF, Windows-1251 text.
 namespace RecordFile {
@@ -34,6 +36,53 @@ struct ReadResult
     bool cutShort = false;
 };
 
+// A record file as it was read: its bytes, where each line of its first records begins,
+// and the records beyond them. The store keeps the base this way and decodes a field
+// only when it is asked for: a full base costs about its own size in memory, and a
+// rewrite copies the bytes of the records it does not change.
+class Image
+{
+public:
+    Image() = default;
+    // Splits bytes as parse() does and keeps them; where bytes show memory of another
+    // owner, owner keeps that memory for as long as the image lives.
+    Image(const QByteArray &bytes, int limit, std::shared_ptr<void> owner = {});
+
+    int count() const { return int(lines() / 3); }
+    BaseRecord record(int index) const;
+
+    int overflowRecords() const { return m_overflowRecords; }
+    bool cutShort() const { return m_cutShort; }
+    QByteArray overflow() const;
+
+    // Appends records [first, last) in the file's line form.
+    void appendRecords(QByteArray &out, int first, int last) const;
+    void appendOverflow(QByteArray &out) const;
+    // The size of what appendRecords(0, count()) and appendOverflow() write, at most.
+    qsizetype plainSizeEstimate() const;
+
+    // The positions of the records of which one field holds exactly these bytes.
+    QVector<int> find(const QByteArray &field) const;
+
+private:
+    void split(int limit);
+    qsizetype lines() const { return (m_wide.isEmpty() ? m_lines.size() : m_wide.size()) - 1; }
+    qsizetype lineStart(qsizetype line) const { return m_wide.isEmpty() ? qsizetype(m_lines[line]) : m_wide[line]; }
+    qsizetype lineEnd(qsizetype line) const;
+    void appendPlainLines(QByteArray &out, qsizetype from, qsizetype to) const;
+
+    QByteArray m_bytes;
+    std::shared_ptr<void> m_owner;
+    // Where each line of the stored records begins, and then where they end: 32-bit
+    // places while the file allows, half the memory to touch at a start.
+    QVector<quint32> m_lines{0};
+    QVector<qsizetype> m_wide;
+    bool m_plain = true;            // every stored line ends in CR LF, no field is missing
+    bool m_overflowPlain = true;
+    int m_overflowRecords = 0;
+    bool m_cutShort = false;
+};
+
 // Splits the bytes of a record file. A CR LF pair or a lone CR ends a line, a lone LF
 // stays in the text, and the end of the data ends the last line. The end is tested only
 // before a record: a file that ends inside one gives that record empty missing fields.
@@ -44,6 +93,10 @@ void parse(const QByteArray &bytes, int limit, ReadResult &result);
 enum class Beyond { Keep, Skip };
 
 ReadResult read(const QString &path, int limit = Kez::RecordLimit, Beyond beyond = Beyond::Keep);
+
+// Reads the file into image instead of decoding it: the result then holds no records and
+// no overflow, only how the read went (with cutShort and overflowRecords).
+ReadResult read(const QString &path, int limit, Image *image, Beyond beyond = Beyond::Keep);
 
 // Appends one record in the file's line form. Returns false and appends nothing when a
 // field holds a character the code page cannot hold, or a CR, which would split the

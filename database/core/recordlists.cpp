@@ -1,79 +1,116 @@
 #include "recordlists.h"
 
+#include "codepage.h"
+
 RecordFile::ReadResult RecordLists::load(const QString &path, int limit, RecordFile::Beyond beyond)
 {
-    RecordFile::ReadResult result = RecordFile::read(path, limit, beyond);
-    if (result.status == RecordFile::ReadResult::Ok)
-        assign(std::move(result.records), std::move(result.overflow), result.overflowRecords);
+    RecordFile::Image image;
+    RecordFile::ReadResult result = RecordFile::read(path, limit, &image, beyond);
+    if (result.status == RecordFile::ReadResult::Ok) {
+        m_image = std::move(image);
+        m_listIndex = isEmpty() ? -1 : 0;
+    }
     return result;
 }
 
-void RecordLists::assign(QVector<BaseRecord> records, QByteArray overflow, int overflowRecords)
+void RecordLists::assignBytes(const QByteArray &bytes, int limit)
 {
-    m_records = std::move(records);
-    m_overflow = std::move(overflow);
-    m_overflowRecords = overflowRecords;
-    m_listIndex = m_records.isEmpty() ? -1 : 0;
+    m_image = RecordFile::Image(bytes, limit);
+    m_listIndex = isEmpty() ? -1 : 0;
+}
+
+void RecordLists::assign(const QVector<BaseRecord> &records, const QByteArray &overflow,
+                         int overflowRecords)
+{
+    QByteArray bytes;
+    const bool encoded = RecordFile::encode(records, bytes);
+    Q_ASSERT_X(encoded, "RecordLists::assign", "records the file cannot hold");
+    Q_UNUSED(encoded);
+    bytes.append(overflow);
+    m_image = RecordFile::Image(bytes, int(records.size()));
+    Q_ASSERT(m_image.overflowRecords() == overflowRecords);
+    Q_UNUSED(overflowRecords);
+    m_listIndex = isEmpty() ? -1 : 0;
+}
+
+QVector<BaseRecord> RecordLists::records() const
+{
+    QVector<BaseRecord> all;
+    all.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        all.append(at(i));
+    return all;
 }
 
 void RecordLists::setListIndex(int index)
 {
-    Q_ASSERT(index >= 0 && index < m_records.size());
+    Q_ASSERT(index >= 0 && index < count());
     m_listIndex = index;
 }
 
 QVector<int> RecordLists::find(const QString &text) const
 {
-    QVector<int> hits;
-    for (int i = 0; i < m_records.size(); ++i) {
-        const BaseRecord &r = m_records.at(i);
-        if (r.Adr == text || r.MGR == text || r.DX == text)
-            hits.append(i);
+    // The code page gives every character one byte and every byte one character, so a
+    // field equals the text exactly when its bytes equal the text's. Text the code page
+    // cannot hold, or a CR, which ends every line, is in no field.
+    QByteArray wanted;
+    if (!CodePage::encodeAppend(text, wanted) || wanted.contains('\r'))
+        return {};
+    return m_image.find(wanted);
+}
+
+void RecordLists::appendAllBut(int skip, QByteArray &out, qsizetype extra) const
+{
+    out.clear();
+    out.reserve(m_image.plainSizeEstimate() + extra);
+    if (skip < 0) {
+        m_image.appendRecords(out, 0, count());
+    } else {
+        m_image.appendRecords(out, 0, skip);
+        m_image.appendRecords(out, skip + 1, count());
     }
-    return hits;
 }
 
 bool RecordLists::bytesWithReplaced(int index, const BaseRecord &record, QByteArray &out,
                                     int *badField) const
 {
-    Q_ASSERT(index >= 0 && index < m_records.size());
-    if (const int bad = RecordFile::unencodableField(record); bad >= 0) {
-        if (badField)
-            *badField = bad;
+    Q_ASSERT(index >= 0 && index < count());
+    QByteArray replaced;
+    if (!RecordFile::appendRecord(replaced, record, badField))
         return false;
-    }
-    QVector<BaseRecord> records = m_records;
-    records[index] = record;
     out.clear();
-    RecordFile::encode(records, out);
-    out.append(m_overflow);
+    out.reserve(m_image.plainSizeEstimate() + replaced.size());
+    m_image.appendRecords(out, 0, index);
+    out.append(replaced);
+    m_image.appendRecords(out, index + 1, count());
+    m_image.appendOverflow(out);
     return true;
 }
 
 bool RecordLists::bytesWithAppended(const QVector<BaseRecord> &added, QByteArray &out,
                                     int *badField) const
 {
-    for (const BaseRecord &r : added) {
-        if (const int bad = RecordFile::unencodableField(r); bad >= 0) {
-            if (badField)
-                *badField = bad;
-            return false;
-        }
-    }
-    out.clear();
-    RecordFile::encode(m_records, out);
-    out.append(m_overflow);
-    RecordFile::encode(added, out);
+    QByteArray appended;
+    if (!RecordFile::encode(added, appended, nullptr, badField))
+        return false;
+    appendAllBut(-1, out, appended.size());
+    m_image.appendOverflow(out);
+    out.append(appended);
     return true;
+}
+
+void RecordLists::bytesWithAppended(const RecordLists &added, QByteArray &out) const
+{
+    appendAllBut(-1, out, added.m_image.plainSizeEstimate());
+    m_image.appendOverflow(out);
+    added.m_image.appendRecords(out, 0, added.count());
 }
 
 QByteArray RecordLists::bytesWithout(int index) const
 {
-    Q_ASSERT(index >= 0 && index < m_records.size());
-    QVector<BaseRecord> records = m_records;
-    records.remove(index);
+    Q_ASSERT(index >= 0 && index < count());
     QByteArray out;
-    RecordFile::encode(records, out);
-    out.append(m_overflow);
+    appendAllBut(index, out, 0);
+    m_image.appendOverflow(out);
     return out;
 }

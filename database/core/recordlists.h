@@ -9,27 +9,34 @@
 
 // A window's record store: the records of one file in file order and the current record.
 // The main window holds the database in one, the import reader the chosen file in another.
+// The records stay the bytes the file held (RecordFile::Image); a record is decoded when
+// it is asked for.
 class RecordLists
 {
 public:
     // Reads the file into the store and makes record 0 current. On anything but
-    // ReadResult::Ok the store keeps what it held.
+    // ReadResult::Ok the store keeps what it held. The result holds no records: they are
+    // in the store.
     RecordFile::ReadResult load(const QString &path, int limit = Kez::RecordLimit,
                                 RecordFile::Beyond beyond = RecordFile::Beyond::Keep);
+    // Takes bytes as a file's content, as a load of that file would, and makes record 0
+    // current.
+    void assignBytes(const QByteArray &bytes, int limit = Kez::RecordLimit);
 
-    int count() const { return int(m_records.size()); }
-    bool isEmpty() const { return m_records.isEmpty(); }
-    const QVector<BaseRecord> &records() const { return m_records; }
-    const BaseRecord &at(int index) const { return m_records.at(index); }
+    int count() const { return m_image.count(); }
+    bool isEmpty() const { return count() == 0; }
+    // Every record, decoded: for small stores and checks, not for a full base.
+    QVector<BaseRecord> records() const;
+    BaseRecord at(int index) const { return m_image.record(index); }
 
     // The current record's index (ListIndex); -1 only while the store is empty.
     int listIndex() const { return m_listIndex; }
     void setListIndex(int index);
-    const BaseRecord &current() const { return m_records.at(m_listIndex); }
+    BaseRecord current() const { return at(m_listIndex); }
 
     // Records the file held beyond the limit; every rewrite puts them back.
-    const QByteArray &overflow() const { return m_overflow; }
-    int overflowRecords() const { return m_overflowRecords; }
+    QByteArray overflow() const { return m_image.overflow(); }
+    int overflowRecords() const { return m_image.overflowRecords(); }
 
     // The positions of the records of which one field equals text exactly, ascending.
     QVector<int> find(const QString &text) const;
@@ -41,14 +48,19 @@ public:
                            int *badField = nullptr) const;
     bool bytesWithAppended(const QVector<BaseRecord> &added, QByteArray &out,
                            int *badField = nullptr) const;
+    // The same with the records of another store appended (the import merge): they were
+    // read from a file, so the file can always hold them.
+    void bytesWithAppended(const RecordLists &added, QByteArray &out) const;
     QByteArray bytesWithout(int index) const;
 
     // Test and benchmark seam: fill the store without a file.
-    void assign(QVector<BaseRecord> records, QByteArray overflow = {}, int overflowRecords = 0);
+    void assign(const QVector<BaseRecord> &records, const QByteArray &overflow = {},
+                int overflowRecords = 0);
 
 private:
-    QVector<BaseRecord> m_records;
-    QByteArray m_overflow;
-    int m_overflowRecords = 0;
+    // The file's bytes for all but the record at skip (-1: all), into out.
+    void appendAllBut(int skip, QByteArray &out, qsizetype extra) const;
+
+    RecordFile::Image m_image;
     int m_listIndex = -1;
 };

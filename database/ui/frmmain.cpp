@@ -467,12 +467,8 @@ bool frmMain::Form_Load()
         }
         // A reload that cannot read the file throws nothing away and writes nothing:
         // the records stay in view, and the next change writes them back.
-        if (!written.isEmpty()) {
-            Read known;
-            RecordFile::parse(written, Kez::RecordLimit, known);
-            m_store.assign(std::move(known.records), std::move(known.overflow),
-                           known.overflowRecords);
-        }
+        if (!written.isEmpty())
+            m_store.assignBytes(written);
         Messages::attention(this, QStringLiteral("The database file\n%1\ncannot be read: %2\n\n"
                                                  "The records shown are kept; the next change "
                                                  "writes them to the file.")

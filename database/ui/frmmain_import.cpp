@@ -71,13 +71,11 @@ void frmMain::tmr1_Timer()
         int beyond = 0;
         int imported = 0;
         if (m_form2 && !m_form2->store().isEmpty()) {
-            const QVector<BaseRecord> &added = m_form2->store().records();
+            const RecordLists &added = m_form2->store();
             QByteArray bytes;
-            int badField = -1;
-            if (!m_store.bytesWithAppended(added, bytes, &badField)) {
-                refuseUnencodable(badField);
-            } else if (rewriteDatabase(bytes)) {
-                imported = int(added.size());
+            m_store.bytesWithAppended(added, bytes);
+            if (rewriteDatabase(bytes)) {
+                imported = added.count();
                 beyond = importedBeyondLimit(m_store, imported);
             }
         }
