@@ -1,6 +1,9 @@
 // Fuzz target for the record file: any bytes must read without a crash into at most
 // the limit of records, and what is read must write and read back to the same records.
+// The store's form of a file, its bytes kept as they are, must show, find and write the
+// same as the records read.
 
+#include "codepage.h"
 #include "recordfile.h"
 
 #include <cstdint>
@@ -41,6 +44,61 @@ void roundTrip(const QByteArray &bytes, int limit)
     check(again == written, "a written file does not write back byte for byte");
 }
 
+// The records of which one field equals text, by comparing the decoded records.
+QVector<int> hitsOf(const QVector<BaseRecord> &records, const QString &text)
+{
+    QVector<int> hits;
+    for (int i = 0; i < records.size(); ++i) {
+        const BaseRecord &r = records.at(i);
+        if (r.DX == text || r.MGR == text || r.Adr == text)
+            hits.append(i);
+    }
+    return hits;
+}
+
+void imageAgrees(const QByteArray &bytes, int limit)
+{
+    RecordFile::ReadResult read;
+    RecordFile::parse(bytes, limit, read);
+    const RecordFile::Image image(bytes, limit);
+    check(image.count() == read.records.size(), "the kept bytes hold another number of records");
+    check(image.overflowRecords() == read.overflowRecords && image.cutShort() == read.cutShort,
+          "the kept bytes tell another story of the records beyond the limit");
+    for (int i = 0; i < image.count(); ++i)
+        check(image.record(i) == read.records.at(i), "a record shown from the kept bytes differs");
+
+    QByteArray expected;
+    RecordFile::encode(read.records, expected);
+    expected.append(read.overflow);
+    QByteArray written;
+    image.appendRecords(written, 0, image.count());
+    image.appendOverflow(written);
+    check(written == expected, "the kept bytes write back otherwise than the records read");
+
+    if (image.count() == 0)
+        return;
+    const int middle = image.count() / 2;
+    QVector<BaseRecord> without = read.records;
+    without.remove(middle);
+    expected.clear();
+    RecordFile::encode(without, expected);
+    written.clear();
+    image.appendRecords(written, 0, middle);
+    image.appendRecords(written, middle + 1, image.count());
+    check(written == expected, "the kept bytes around a record write otherwise");
+
+    // Every field of the first and the last record is searched for.
+    for (const int index : {0, image.count() - 1}) {
+        const BaseRecord &r = read.records.at(index);
+        for (const QString *text : {&r.DX, &r.MGR, &r.Adr}) {
+            QByteArray wanted;
+            check(CodePage::encodeAppend(*text, wanted), "a field read cannot be encoded");
+            check(image.find(wanted) == hitsOf(read.records, *text),
+                  "the search in the kept bytes finds other records");
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -50,5 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A small limit reaches the records beyond it with small inputs; the real one too.
     roundTrip(bytes, 2);
     roundTrip(bytes, Kez::RecordLimit);
+    imageAgrees(bytes, 2);
+    imageAgrees(bytes, Kez::RecordLimit);
     return 0;
 }
