@@ -7,6 +7,7 @@
 
 #include "appfolder.h"
 #include "frmmain.h"
+#include "recordlists.h"
 #include "shellexec.h"
 
 #include <QApplication>
@@ -45,13 +46,14 @@ void bench_Records::cleanupTestCase()
 void bench_Records::addNew()
 {
     // The largest store that still takes a record: it ends full.
-    const QVector<BaseRecord> base = m_full.mid(0, Kez::RecordLimit - 1);
+    RecordLists base;
+    base.assign(m_full.mid(0, Kez::RecordLimit - 1));
     const BaseRecord added{QStringLiteral("UA9XYZ"), QStringLiteral("0128"),
                            QStringLiteral("Красноярский край, Кежма, улица Ленина, дом 5")};
     QBENCHMARK {
-        // Sharing the records costs nothing; the store the last reload filled is freed
-        // here instead of in the reload below.
-        m_main->store().assign(base);
+        // Sharing the store's bytes costs nothing; the store the last reload filled is
+        // freed here instead of in the reload below.
+        m_main->store() = base;
         m_main->addRecord(added);
     }
     QCOMPARE(m_main->store().count(), Kez::RecordLimit);
@@ -60,8 +62,10 @@ void bench_Records::addNew()
 
 void bench_Records::deleteRecord()
 {
+    RecordLists full;
+    full.assign(m_full);
     QBENCHMARK {
-        m_main->store().assign(m_full);
+        m_main->store() = full;
         m_main->selectRecord(Kez::RecordLimit / 2);
         m_main->deleteCurrentRecord();
     }

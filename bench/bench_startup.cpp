@@ -1,25 +1,30 @@
-// What needs a process of its own: the start-up to the shown main window, the peak resident
-// memory and the idle CPU use of KEZ, each with a full base of 32735 records and with one
-// record; and, on that very database file, the time of two plain tools, so that every figure
-// of the speed report reads as a ratio on any machine.
+// What needs a process of its own: the start-up to the shown main window, the load of the
+// store, the peak resident memory and the idle CPU use of KEZ, each with the full base of
+// 32735 records, with a larger base of 40000 (Cyrillic notes, 7265 records beyond the
+// limit) and with one record; and, on those very database files, the time of two plain
+// tools, so that every figure of the speed report reads as a ratio on any machine.
 // Figures only: nothing here fails on time. A child that cannot start or ends badly is a
 // run error (exit status 1).
 //
 //   bench_startup [-o results.csv] [-rounds n] [-idle seconds] [-kez path/to/KEZ]
 //
-// Start-ups take the median of -rounds (21), the tools of twice as many runs; idle CPU is
-// measured over -idle (3) seconds.
+// Start-ups and cold loads take the median of -rounds (21), the tools of twice as many
+// runs; idle CPU is measured over -idle (3) seconds. The bases take turns round by round,
+// so that a machine that gets busier or quieter meanwhile weighs on all of them alike.
 //
-// The start-up is timed on fresh processes of this program, which start the program exactly
-// as KEZ's own main() does and note the moment the main window's first paint has ended;
-// the launcher's clock and the child's are the same monotonic clock. Memory and idle CPU
-// are those of the real KEZ, copied into a program folder of its own beside a Mainbase.dat.
+// A start-up is cold: each is a fresh process of this program, which starts the program
+// exactly as KEZ's own main() does and notes the moment the main window's first paint has
+// ended; the launcher's clock and the child's are the same monotonic clock. A cold load is
+// the first load of the store in a fresh process; the second load and the later ones of
+// the same process are given beside it. Memory and idle CPU are those of the real KEZ,
+// copied into a program folder of its own beside a Mainbase.dat.
 
 #include "benchdata.h"
 
 #include "appfolder.h"
 #include "frmmain.h"
 #include "recordfile.h"
+#include "recordlists.h"
 #include "shellexec.h"
 
 #include <QApplication>
@@ -49,6 +54,7 @@ extern char **environ;
 namespace {
 
 const char ChildOption[] = "--startup-child";
+const char LoadChildOption[] = "--load-child";
 const QString ShownAtFile = QStringLiteral("shown-at");
 
 qint64 monotonicNs()
@@ -116,6 +122,28 @@ int runStartupChild(char **argv)
     if (!Main())
         return 2;
     return app.exec();
+}
+
+// Loads the base into a store again and again in one fresh process and writes the times
+// of the first load, of the second and the median of the later ones.
+int runLoadChild(char **argv)
+{
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const int expectedRecords = QByteArray(argv[3]).toInt();
+    RecordLists store;
+    QVector<double> ms;
+    for (int i = 0; i < 9; ++i) {
+        const qint64 start = monotonicNs();
+        const RecordFile::ReadResult result = store.load(path);
+        const qint64 end = monotonicNs();
+        if (result.status != RecordFile::ReadResult::Ok || store.count() != expectedRecords)
+            return 5;
+        ms.append((end - start) / 1e6);
+    }
+    const QByteArray line = QByteArray::number(ms.at(0), 'f', 4) + ' ' + QByteArray::number(ms.at(1), 'f', 4)
+                            + ' ' + QByteArray::number(median(ms.mid(2)), 'f', 4);
+    QFile out(QString::fromLocal8Bit(argv[4]));
+    return out.open(QIODevice::WriteOnly) && out.write(line) == line.size() ? 0 : 4;
 }
 
 // ---- Child processes -------------------------------------------------------------------
@@ -330,6 +358,15 @@ QString tail(const QString &path)
     return QString::fromLocal8Bit(f.readAll().right(2000));
 }
 
+// A database the figures are taken on, in a program folder of its own.
+struct Base
+{
+    QString tag;
+    QString folder;
+    int records;  // the records the store holds: at most the limit
+    QString database() const { return folder + QStringLiteral("/Mainbase.dat"); }
+};
+
 class Bench
 {
 public:
@@ -338,17 +375,18 @@ public:
     int rounds = 21;
     int idleSeconds = 3;
     Report report;
+    QVector<Base> bases;
 
     bool preparePrograms();
     bool timeReferenceTools();
-    bool timeStartup(const QString &tag, const QString &folder, int records);
+    bool timeStartups();
+    bool timeLoads();
     bool measureKez(const QString &tag, const QString &folder, bool idle);
-
-    QString fullFolder() const { return work + QStringLiteral("/full"); }
-    QString oneFolder() const { return work + QStringLiteral("/one"); }
 
 private:
     bool timeTool(const QString &tag, const QStringList &args, const QString &output, int expectedStatus);
+    // One run of a child of this program with the given options; false when it failed.
+    bool runChild(const QStringList &options, const QString &errors, const QString &what);
     QString m_callsign;
 };
 
@@ -357,24 +395,29 @@ bool Bench::preparePrograms()
     const QVector<BaseRecord> full = BenchData::realisticRecords();
     // The callsign the search benchmark looks for: one near the end of the file.
     m_callsign = full.at(Kez::RecordLimit - 10).DX;
+    // The larger base goes on where the full one ends, past the limit.
+    const QVector<BaseRecord> large = full + BenchData::realisticRecords(40000 - Kez::RecordLimit, 3);
     const struct
     {
-        QString folder;
+        Base base;
         QVector<BaseRecord> records;
-    } bases[] = {{fullFolder(), full}, {oneFolder(), full.mid(0, 1)}};
-    for (const auto &base : bases) {
-        if (!QDir().mkpath(base.folder))
-            return fail(QStringLiteral("cannot create %1").arg(base.folder));
-        if (!BenchData::writeDatabase(base.folder + QStringLiteral("/Mainbase.dat"), base.records))
-            return fail(QStringLiteral("cannot write the database in %1").arg(base.folder));
+    } made[] = {{{QStringLiteral("full base"), work + QStringLiteral("/full"), Kez::RecordLimit}, full},
+                {{QStringLiteral("one record"), work + QStringLiteral("/one"), 1}, full.mid(0, 1)},
+                {{QStringLiteral("40000 records"), work + QStringLiteral("/large"), Kez::RecordLimit}, large}};
+    for (const auto &m : made) {
+        if (!QDir().mkpath(m.base.folder))
+            return fail(QStringLiteral("cannot create %1").arg(m.base.folder));
+        if (!BenchData::writeDatabase(m.base.database(), m.records))
+            return fail(QStringLiteral("cannot write the database in %1").arg(m.base.folder));
         // KEZ finds Mainbase.dat beside its own executable, whose link the system resolves:
         // a copy, not a link.
-        if (!QFile::copy(kez, base.folder + QStringLiteral("/KEZ")))
-            return fail(QStringLiteral("cannot copy %1 into %2").arg(kez, base.folder));
+        if (!QFile::copy(kez, m.base.folder + QStringLiteral("/KEZ")))
+            return fail(QStringLiteral("cannot copy %1 into %2").arg(kez, m.base.folder));
+        const qint64 size = QFileInfo(m.base.database()).size();
+        report.add(QStringLiteral("database"), m.base.tag, QStringLiteral("Bytes"), size,
+                   QStringLiteral("%1 bytes, %2 records").arg(size).arg(m.records.size()));
+        bases.append(m.base);
     }
-    const QFileInfo database(fullFolder() + QStringLiteral("/Mainbase.dat"));
-    report.add(QStringLiteral("database"), QStringLiteral("full base"), QStringLiteral("Bytes"),
-               database.size(), QStringLiteral("%1 bytes, %2 records").arg(database.size()).arg(full.size()));
     return true;
 }
 
@@ -401,7 +444,7 @@ bool Bench::timeTool(const QString &tag, const QStringList &args, const QString 
 
 bool Bench::timeReferenceTools()
 {
-    const QString database = fullFolder() + QStringLiteral("/Mainbase.dat");
+    const QString database = bases.at(0).database();
     const QString count = work + QStringLiteral("/grep-count.txt");
     // Every line ends in CR LF, so the whole line is the callsign and its CR. The count
     // goes to a file: grep stops at the first hit when its output goes nowhere.
@@ -413,37 +456,106 @@ bool Bench::timeReferenceTools()
     QFile counted(count);
     if (!counted.open(QIODevice::ReadOnly) || counted.readAll().trimmed().toInt() < 1)
         return fail(QStringLiteral("grep did not find %1 in %2").arg(m_callsign, database));
-    return timeTool(QStringLiteral("iconv -f CP1251 -t UTF-8"),
-                    {QStringLiteral("iconv"), QStringLiteral("-f"), QStringLiteral("CP1251"),
-                     QStringLiteral("-t"), QStringLiteral("UTF-8"), database},
-                    QString(), 0);
+    // iconv decodes the whole of each file, as a whole process: the full base keeps the
+    // old tag, the other files get theirs after it.
+    for (const Base &base : bases) {
+        if (base.records == 1)
+            continue;
+        const QString tag = base.tag == QLatin1String("full base")
+                                ? QStringLiteral("iconv -f CP1251 -t UTF-8")
+                                : QStringLiteral("iconv -f CP1251 -t UTF-8, ") + base.tag;
+        if (!timeTool(tag, {QStringLiteral("iconv"), QStringLiteral("-f"), QStringLiteral("CP1251"),
+                            QStringLiteral("-t"), QStringLiteral("UTF-8"), base.database()},
+                      QString(), 0))
+            return false;
+    }
+    return true;
 }
 
-bool Bench::timeStartup(const QString &tag, const QString &folder, int records)
+bool Bench::runChild(const QStringList &options, const QString &errors, const QString &what)
 {
-    const QString config = work + QStringLiteral("/config-startup");
-    const QString errors = folder + QStringLiteral("/startup-stderr.txt");
-    const QString shownAt = folder + QLatin1Char('/') + ShownAtFile;
-    const QStringList env = {QStringLiteral("XDG_CONFIG_HOME=") + config,
+    const QStringList env = {QStringLiteral("XDG_CONFIG_HOME=") + work + QStringLiteral("/config-startup"),
                              QStringLiteral("QT_QPA_PLATFORM=offscreen")};
-    QVector<double> ms;
-    // The first start warms the caches and writes the settings, as any first start does.
-    for (int i = 0; i <= rounds; ++i) {
-        QFile::remove(shownAt);
-        const qint64 start = monotonicNs();
-        const pid_t pid = spawn({QCoreApplication::applicationFilePath(), QString::fromLatin1(ChildOption), folder,
-                                 QString::number(records)},
-                                env, QString(), errors);
-        const int status = pid < 0 ? -1 : waitFor(pid);
-        QFile shown(shownAt);
-        if (status != 0 || !shown.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("the start-up with the %1 ended with status %2\n%3").arg(tag).arg(status).arg(tail(errors)));
-        if (i > 0)
-            ms.append((shown.readAll().toLongLong() - start) / 1e6);
+    const pid_t pid = spawn(QStringList{QCoreApplication::applicationFilePath()} + options, env, QString(), errors);
+    const int status = pid < 0 ? -1 : waitFor(pid);
+    if (status != 0)
+        return fail(QStringLiteral("%1 ended with status %2\n%3").arg(what).arg(status).arg(tail(errors)));
+    return true;
+}
+
+bool Bench::timeStartups()
+{
+    QVector<QVector<double>> ms(bases.size());
+    // The first round warms the caches and writes the settings, as any first start does.
+    for (int round = 0; round <= rounds; ++round) {
+        for (int k = 0; k < bases.size(); ++k) {
+            const Base &base = bases.at((round + k) % bases.size());
+            const QString shownAt = base.folder + QLatin1Char('/') + ShownAtFile;
+            QFile::remove(shownAt);
+            const qint64 start = monotonicNs();
+            if (!runChild({QString::fromLatin1(ChildOption), base.folder, QString::number(base.records)},
+                          base.folder + QStringLiteral("/startup-stderr.txt"),
+                          QStringLiteral("the start-up with the %1").arg(base.tag)))
+                return false;
+            QFile shown(shownAt);
+            if (!shown.open(QIODevice::ReadOnly))
+                return fail(QStringLiteral("the start-up with the %1 noted no first paint").arg(base.tag));
+            if (round > 0)
+                ms[(round + k) % bases.size()].append((shown.readAll().toLongLong() - start) / 1e6);
+        }
     }
-    const double m = median(ms);
-    report.add(QStringLiteral("startup"), tag, QStringLiteral("WalltimeMilliseconds"), m,
-               QStringLiteral("%1 ms (median of %2 starts)").arg(m, 0, 'f', 1).arg(ms.size()));
+    for (int b = 0; b < bases.size(); ++b) {
+        const double m = median(ms.at(b));
+        report.add(QStringLiteral("startup"), bases.at(b).tag, QStringLiteral("WalltimeMilliseconds"), m,
+                   QStringLiteral("%1 ms (median of %2 starts)").arg(m, 0, 'f', 1).arg(ms.at(b).size()));
+    }
+    return true;
+}
+
+bool Bench::timeLoads()
+{
+    QVector<Base> loaded;
+    for (const Base &base : bases) {
+        if (base.records > 1)
+            loaded.append(base);
+    }
+    struct Times
+    {
+        QVector<double> cold, second, warm;
+    };
+    QVector<Times> times(loaded.size());
+    for (int round = 0; round <= rounds; ++round) {
+        for (int k = 0; k < loaded.size(); ++k) {
+            const int b = (round + k) % loaded.size();
+            const Base &base = loaded.at(b);
+            const QString output = base.folder + QStringLiteral("/load-times.txt");
+            if (!runChild({QString::fromLatin1(LoadChildOption), base.database(), QString::number(base.records), output},
+                          base.folder + QStringLiteral("/load-stderr.txt"),
+                          QStringLiteral("the load of the %1").arg(base.tag)))
+                return false;
+            QFile f(output);
+            const QList<QByteArray> values = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ') : QList<QByteArray>();
+            if (values.size() != 3)
+                return fail(QStringLiteral("the load of the %1 gave no times").arg(base.tag));
+            if (round == 0)
+                continue;
+            times[b].cold.append(values.at(0).toDouble());
+            times[b].second.append(values.at(1).toDouble());
+            times[b].warm.append(values.at(2).toDouble());
+        }
+    }
+    for (int b = 0; b < loaded.size(); ++b) {
+        const struct
+        {
+            const char *function;
+            const QVector<double> &values;
+        } figures[] = {{"loadCold", times.at(b).cold}, {"loadSecond", times.at(b).second}, {"loadWarm", times.at(b).warm}};
+        for (const auto &f : figures) {
+            const double m = median(f.values);
+            report.add(QString::fromLatin1(f.function), loaded.at(b).tag, QStringLiteral("WalltimeMilliseconds"), m,
+                       QStringLiteral("%1 ms (median of %2 processes)").arg(m, 0, 'f', 2).arg(f.values.size()));
+        }
+    }
     return true;
 }
 
@@ -505,6 +617,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 4 && qstrcmp(argv[1], ChildOption) == 0)
         return runStartupChild(argv);
+    if (argc == 5 && qstrcmp(argv[1], LoadChildOption) == 0)
+        return runLoadChild(argv);
 
     QCoreApplication app(argc, argv);
     Bench bench;
@@ -536,12 +650,12 @@ int main(int argc, char *argv[])
     }
     bench.work = work.path();
 
-    const bool ok = bench.preparePrograms()
-                    && bench.timeReferenceTools()
-                    && bench.timeStartup(QStringLiteral("full base"), bench.fullFolder(), Kez::RecordLimit)
-                    && bench.timeStartup(QStringLiteral("one record"), bench.oneFolder(), 1)
-                    && bench.measureKez(QStringLiteral("full base"), bench.fullFolder(), true)
-                    && bench.measureKez(QStringLiteral("one record"), bench.oneFolder(), false);
+    bool ok = bench.preparePrograms() && bench.timeReferenceTools() && bench.timeStartups() && bench.timeLoads();
+    for (int b = 0; ok && b < bench.bases.size(); ++b) {
+        const Base &base = bench.bases.at(b);
+        // Idle CPU once, with the full base.
+        ok = bench.measureKez(base.tag, base.folder, b == 0);
+    }
     if (!csv.isEmpty() && !bench.report.writeCsv(csv)) {
         fail(QStringLiteral("cannot write %1").arg(csv));
         return 1;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The speed report: builds KEZ and its benchmarks in Release, runs them over a full base of
 # 32735 records and prints one table. Beside the figures stand the times of grep and iconv on
-# the same database file, so that they read as ratios on any machine.
+# the same database file, so that they read as ratios on any machine. Start-up, loads and
+# memory are also taken with a base of 40000 records (7265 beyond the limit) and with one
+# record, and a second table holds the targets that are ratios within this run.
 #
 #   bash bench/report.sh                 (build folder build-bench, or $KEZ_BENCH_BUILD_DIR)
 #
@@ -131,11 +133,63 @@ single() { # <label> <key> <unit> <target or -> <scale>
     line "$label" "$(num "$v")" "" "$shown_target" "$met" "$g" "$i"
 }
 
+# The targets that are ratios of two figures of this run.
+#   start-up with a base / start-up with one record                       <= 1.2
+#   the base's share of start-up (the difference) / iconv on its file      <= 0.5
+#   peak memory above one record / the base file's size                   <= 1.5
+#   "Save", "Add new", "Delete" in memory, x iconv / the same before        <= 0.5
+#   the search, x iconv / the same before                                  <= 1
+# "Before" is the store that decoded every record at each load (one string a field): its
+# figures x iconv in memory were 1.56 ("Save"), 1.55 ("Add new"), 1.53 ("Delete") and
+# 0.032 (search).
+ratio_line() { printf '%-56s %8s %8s %4s\n' "$@"; }
+judge() { # <label> <value> <target>
+    local met="-" shown
+    if [ "$2" != - ]; then
+        if le "$2" "$3"; then met=yes; else met=NO; fi
+    fi
+    shown=$(num "$2")
+    [ "$2" = - ] && shown=-
+    ratio_line "$1" "$shown" "<= $3" "$met"
+}
+ratios() {
+    local one_start=${one["startup/one record"]:-} one_mem=${one["peakMemory/one record"]:-}
+    ratio_line "Ratios within this run" "figure" "target" "met"
+    local tag file iconv start
+    for tag in "full base" "40000 records"; do
+        start=${one["startup/$tag"]:-}
+        judge "start-up, $tag / 1 record" "$(ratio "$start" "$one_start")" 1.2
+    done
+    for tag in "full base" "40000 records"; do
+        start=${one["startup/$tag"]:-}
+        iconv=${one["reference/iconv -f CP1251 -t UTF-8"]:-}
+        [ "$tag" != "full base" ] && iconv=${one["reference/iconv -f CP1251 -t UTF-8, $tag"]:-}
+        judge "data's share of start-up / iconv, $tag" \
+            "$(awk -v a="$start" -v b="$one_start" -v c="$iconv" 'BEGIN { if (a == "" || b == "" || c == "" || c == 0) print "-"; else print (a - b) / c }')" 0.5
+    done
+    for tag in "full base" "40000 records"; do
+        file=${one["database/$tag"]:-}
+        judge "peak memory above 1 record / file size, $tag" \
+            "$(awk -v a="${one["peakMemory/$tag"]:-}" -v b="$one_mem" -v f="$file" 'BEGIN { if (a == "" || b == "" || f == "" || f == 0) print "-"; else print (a - b) * 1024 / f }')" 1.5
+    done
+    local key before label
+    for key in "save/|1.56|\"Save\"" "addNew/|1.55|\"Add new\"" "deleteRecord/|1.53|\"Delete\"" "search/callsign|0.032|search, \"Go\" to first hit"; do
+        IFS='|' read -r key before label <<<"$key"
+        local v=${mem[$key]:-}
+        [ -z "$memory" ] && v=${disk[$key]:-}
+        local target=0.5
+        [ "${key%%/*}" = search ] && target=1
+        judge "$label x iconv / before ($before)" \
+            "$(awk -v a="$v" -v i="$iconv_ms" -v b="$before" 'BEGIN { if (a == "" || i == "" || i == 0) print "-"; else print a / i / b }')" "$target"
+    done
+}
+
 {
     cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
     echo "KEZ speed report, $(date -u '+%Y-%m-%d %H:%M UTC')"
     echo "Machine: ${cpu:-unknown processor}, $(nproc) cores (nproc), $(uname -sr)"
-    echo "Database: 32735 realistic records, ${one["database/full base"]%.*} bytes, the same file for grep and iconv"
+    echo "Database: 32735 realistic records, ${one["database/full base"]%.*} bytes, the same file for grep and iconv;"
+    echo "          40000 records, ${one["database/40000 records"]%.*} bytes, for start-up, loads and memory"
     if [ -n "$memory" ]; then
         echo "figure:  temporary folders in memory ($(stat -f -c %T "$memory")), no flush to wait for"
     else
@@ -156,14 +210,26 @@ single() { # <label> <key> <unit> <target or -> <scale>
     row '"Delete"' "deleteRecord/" "deleteRecord/" 30 disk
     row "import 32735 into 32735" "import/in memory" "import/on disk, flush included" 100 memory
     single "start-up to shown window, full base" "startup/full base" ms - 1
+    single "start-up to shown window, 40000 records" "startup/40000 records" ms - 1
     single "start-up to shown window, 1 record" "startup/one record" ms - 1
+    single "load, cold: first in a fresh process" "loadCold/full base" ms - 1
+    single "load, second in that process" "loadSecond/full base" ms - 1
+    single "load, warm: later in that process" "loadWarm/full base" ms - 1
+    single "load of 40000 records, cold" "loadCold/40000 records" ms - 1
+    single "load of 40000 records, warm" "loadWarm/40000 records" ms - 1
     single "peak memory (RSS MiB), full base" "peakMemory/full base" MiB - 1024
+    single "peak memory (RSS MiB), 40000 records" "peakMemory/40000 records" MiB - 1024
     single "peak memory (RSS MiB), 1 record" "peakMemory/one record" MiB - 1024
     single "idle CPU (% of one core), full base" "idleCpu/full base" % 1 1
     single "grep -c -x -F <callsign> Mainbase.dat" "reference/grep -c -x -F" ms - 1
     single "iconv -f CP1251 -t UTF-8 Mainbase.dat" "reference/iconv -f CP1251 -t UTF-8" ms - 1
+    single "iconv on the base of 40000 records" "reference/iconv -f CP1251 -t UTF-8, 40000 records" ms - 1
     echo
     echo "Targets \"besides the flush\" (rewrite + reload, Save, import) are judged on the figure,"
-    echo "the others on disk. Start-up, memory and idle CPU: processes of their own (bench_startup)."
+    echo "the others on disk. Start-up, loads, memory and idle CPU: processes of their own"
+    echo "(bench_startup); the bases take turns, and a cold load is the first of a fresh process."
+    echo
+    ratios
+    echo
     echo "Raw figures: $out/"
 } | tee "$out/report.txt"
