@@ -118,9 +118,10 @@ void tst_Crash::leftoversGoAtStart()
     Program program;
     QVERIFY(program.writeDatabase(numbered(2)));
     // What a cut-off rewrite leaves, and files that only look alike, which stay.
-    const QStringList leftovers = {"Mainbase.dat.aB3xZ9", "Mainbase.dat.000000"};
+    const QStringList leftovers = {"Mainbase.dat.KEZ-rewrite-aB3xZ9", "Mainbase.dat.KEZ-rewrite-000000"};
     const QStringList others = {"Mainbase.dat.bak", "Mainbase.dat.1234567", "mainbase.dat.aB3xZ9",
-                                "Mainbase.dat.ab-def", "notes.kez"};
+                                "Mainbase.dat.ab-def", "notes.kez", "Mainbase.dat.aB3xZ9",
+                                "Mainbase.dat.KEZ-rewrite-aB3xZ", "Mainbase.dat.KEZ-rewrite-aB3xZ9.bak"};
     for (const QString &name : leftovers + others)
         QVERIFY(writeFile(program.folder() + '/' + name, "x"));
     QVERIFY(QDir(program.folder()).mkdir("Mainbase.dat.folder"));

@@ -8,11 +8,16 @@
 // failure the old file stays as it was and error says why.
 namespace SafeWrite {
 
+// A symbolic link stays a link: the file it points to is the one replaced, and the
+// temporary file lies beside that one. The new file gets the old one's permissions and,
+// where the program may set them, its owner and group. Where the folder takes no new
+// file, the file is written in place, its old bytes kept in memory and put back if the
+// write fails.
 bool replaceFile(const QString &path, const QByteArray &content, QString *error);
 
 // Removes what a rewrite of path that was cut off (the program killed, the power lost)
-// may have left beside it: temporary files named after it with a suffix of six letters
-// or digits. path itself is never touched.
+// left beside the file it replaces: temporary files with the name only this program
+// gives them, and only those that no running copy of the program is still writing.
 void removeLeftovers(const QString &path);
 
 } // namespace SafeWrite
