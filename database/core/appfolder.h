@@ -5,6 +5,7 @@
 // The folder of the running program, where Mainbase.dat and the help program lie.
 namespace AppFolder {
 
+// Empty when the folder can be neither found nor named: then no file may be used.
 QString path();
 
 // For tests that run the program in-process: a test executable does not live in the

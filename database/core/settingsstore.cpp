@@ -2,6 +2,9 @@
 
 #include "constants.h"
 
+#include <QFileInfo>
+#include <QLockFile>
+
 SettingsStore::SettingsStore()
     : m_settings(QSettings::NativeFormat, QSettings::UserScope, Kez::SettingsOrganization,
                  Kez::SettingsApplication)
@@ -29,8 +32,30 @@ QString SettingsStore::get(const QString &section, const QString &key)
     return value;
 }
 
+// QSettings waits for its lock file without end, and a stale one that it cannot remove
+// (in a settings folder that cannot be written) would stop the program at every store.
+// The lock is tried here first for about a second; after that, nothing more is stored
+// in this run, so that each later store does not wait again.
+bool SettingsStore::mayWrite()
+{
+    static bool gaveUp = false;
+    if (m_mayWrite < 0) {
+        const QString lockPath = m_settings.fileName() + QStringLiteral(".lock");
+        bool free = !gaveUp;
+        if (free && QFileInfo::exists(lockPath)) {
+            QLockFile lock(lockPath);
+            free = lock.tryLock(1000);
+            gaveUp = !free;
+        }
+        m_mayWrite = free ? 1 : 0;
+    }
+    return m_mayWrite == 1;
+}
+
 void SettingsStore::save(const QString &section, const QString &key, const QString &value)
 {
+    if (!mayWrite())
+        return;
     m_settings.beginGroup(section);
     const QString folded = key.toLower();
     const QStringList keys = m_settings.childKeys();

@@ -14,8 +14,13 @@ public:
 
     // The stored text, or an empty text when the key is missing.
     QString get(const QString &section, const QString &key);
+    // Storing may fail (a settings folder that cannot be written): the value is then
+    // not stored, and the program goes on.
     void save(const QString &section, const QString &key, const QString &value);
 
 private:
+    bool mayWrite();
+
     QSettings m_settings;
+    int m_mayWrite = -1;  // not yet known
 };
