@@ -55,7 +55,12 @@ inline void run(const QStringList &wrapper = {},
                                              QString::fromLatin1(QTest::currentDataTag()));
     const QString program = arguments.takeFirst();
     child.start(program, arguments);
-    QVERIFY2(child.waitForFinished(-1), qPrintable(child.errorString()));
+    // A row that hangs fails here rather than at the test's own time limit.
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        QFAIL(("the child did not end: " + child.readAll()).constData());
+    }
     const QByteArray output = child.readAll();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
 }

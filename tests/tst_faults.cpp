@@ -1,7 +1,10 @@
-// Faults of the system meet the database: read errors at the start and at a reload, a
-// file that goes away or is emptied while the program runs, files too large for memory,
-// an import file in a folder that may not be searched. Each row compares the exact bytes
-// of Mainbase.dat before and after: a failure to read never becomes a write.
+// Faults of the system and of other programs meet the database: read errors at the start
+// and at a reload, a file that goes away or is emptied while the program runs, files too
+// large for memory, an import file in a folder that may not be searched, the user's own
+// files beside the base, a second copy starting during a save, a program folder whose
+// name is not UTF-8, a stale settings lock, a folder that takes no new file, root saving
+// a user's file. Each compares the exact bytes of Mainbase.dat before and after: a
+// failure to read never becomes a write, and no file the program did not make goes.
 
 #include "childrow.h"
 #include "kezfixture.h"
@@ -12,11 +15,19 @@
 #include "form1.h"
 #include "frmimport.h"
 
+#include "filesizelimit.h"
+
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Fixture;
 using namespace UserDialogs;
@@ -89,6 +100,53 @@ void cancelEdit(frmMain *m)
     QTest::mouseClick(m->cmdcancel, Qt::LeftButton);
 }
 
+QStringList filesIn(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+// What a rewrite cut off in an earlier run left: a file with the rewrite's own name that
+// no running copy holds.
+const QString kLeftoverSuffix = QStringLiteral(".KEZ-rewrite-Zz9Zz9");
+
+bool processStopped(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end > 0 && line.mid(end + 2, 1) == "T";
+}
+
+// Byte paths for names Qt cannot hold.
+bool writeBytesAt(const QByteArray &path, const QByteArray &bytes, mode_t mode = 0644)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && ok;
+}
+
+QByteArray readBytesAt(const QByteArray &path, bool *exists = nullptr)
+{
+    QByteArray out;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (exists)
+        *exists = fd >= 0;
+    if (fd < 0)
+        return out;
+    char piece[65536];
+    ssize_t n;
+    while ((n = ::read(fd, piece, sizeof piece)) > 0)
+        out.append(piece, n);
+    ::close(fd);
+    return out;
+}
+
 enum class Fault { LookupEio, ReadEio, Removed, Emptied };
 enum class When { Start, Reload, ReloadAfterAdd };
 
@@ -110,6 +168,15 @@ private slots:
     void tooLargeForMemory();
     void importStopsAtTheLimit();
     void importFromFolderNotSearchable();
+    void lookAlikeFilesStay_data();
+    void lookAlikeFilesStay();
+    void secondCopyStartsDuringSave();
+    void folderNameNotUtf8_data();
+    void folderNameNotUtf8();
+    void staleSettingsLock();
+    void folderTakesNoNewFile_data();
+    void folderTakesNoNewFile();
+    void rootKeepsTheOwner();
 };
 
 void tst_Faults::readFailures_data()
@@ -308,6 +375,262 @@ void tst_Faults::importFromFolderNotSearchable()
     QCOMPARE(seen->text, QStringLiteral("The file\n%1\ncannot be imported. %2\n\nNothing was imported.")
                              .arg(path, reason(EACCES)));
     QCOMPARE(program.database(), base);
+}
+
+void tst_Faults::lookAlikeFilesStay_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("beside the base") << false;
+    QTest::newRow("beside the file a linked base points to") << true;
+}
+
+// The user's files with names like the base's, across a start and a save; what a cut-off
+// rewrite left goes, from where the rewrite makes it.
+void tst_Faults::lookAlikeFilesStay()
+{
+    QFETCH(bool, linked);
+    Program program;
+    QTemporaryDir elsewhere;
+    const QString target = linked ? elsewhere.filePath(QStringLiteral("real.dat")) : program.databasePath();
+    const QString targetFolder = QFileInfo(target).absolutePath();
+    const QVector<BaseRecord> records = numbered(3);
+    QVERIFY(writeFile(target, fileBytes(records)));
+    if (linked)
+        QVERIFY(QFile::link(target, program.databasePath()));
+
+    const QString base = QFileInfo(target).fileName();
+    QMap<QString, QByteArray> users;
+    for (const QString &suffix : {".backup", ".201214", ".before", ".aB3xZ9", ".KEZ-rewrite-Zz9"})
+        users.insert(base + suffix, ("the user's own " + suffix).toUtf8());
+    for (auto it = users.cbegin(); it != users.cend(); ++it)
+        QVERIFY(writeFile(targetFolder + '/' + it.key(), it.value()));
+    QVERIFY(writeFile(target + kLeftoverSuffix, "half a rewrite"));
+    const QStringList besideProgram = filesIn(program.folder());
+
+    frmMain *m = program.start();
+    QVERIFY(m);
+    editNotesAndSave(m, QStringLiteral("saved"));
+    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
+
+    QVector<BaseRecord> expected = records;
+    expected[0].Adr = QStringLiteral("saved");
+    QCOMPARE(readFile(target), fileBytes(expected));
+    QCOMPARE(QFileInfo(program.databasePath()).isSymLink(), linked);
+    QStringList expectedNames = users.keys() + QStringList{base};
+    expectedNames.sort();
+    QCOMPARE(filesIn(targetFolder), expectedNames);  // the leftover went, nothing else
+    for (auto it = users.cbegin(); it != users.cend(); ++it)
+        QCOMPARE(readFile(targetFolder + '/' + it.key()), it.value());
+    if (linked)
+        QCOMPARE(filesIn(program.folder()), besideProgram);
+}
+
+// A copy of the program that starts while another is in the middle of a save leaves
+// the other's temporary file alone, and the save goes through.
+void tst_Faults::secondCopyStartsDuringSave()
+{
+    Program program;
+    const QByteArray before = fileBytes(numbered(3));
+    QVERIFY(program.writeDatabase(before));
+    const QByteArray saved(4 * 1024 * 1024, 'N');
+
+    // The writer stops itself right before its temporary file takes the base's place.
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULT_LIBRARY_PATH));
+    env.insert(QStringLiteral("FAULT_STOP_RENAME"), program.databasePath());
+    writer.setProcessEnvironment(env);
+    writer.start(QStringLiteral(CRASH_CHILD_PATH),
+                 {program.databasePath(), QString::number(saved.size()), QStringLiteral("N")});
+    QVERIFY(writer.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(processStopped(writer.processId()), 30000);
+    const QStringList during = filesIn(program.folder());
+    QCOMPARE(during.size(), 2);  // the base and the writer's temporary file
+
+    QVERIFY(program.start());
+    QCOMPARE(filesIn(program.folder()), during);
+    Program::closeAll();
+
+    ::kill(pid_t(writer.processId()), SIGCONT);
+    while (!writer.readAllStandardOutput().contains("replaced"))
+        QVERIFY2(writer.waitForReadyRead(30000), writer.readAllStandardError().constData());
+    writer.kill();
+    writer.waitForFinished();
+    QCOMPARE(program.database(), saved);
+}
+
+void tst_Faults::folderNameNotUtf8_data()
+{
+    QTest::addColumn<bool>("baseThere");
+    QTest::newRow("the base beside the program") << true;
+    QTest::newRow("no base yet") << false;
+}
+
+// The real program in a folder named in Windows-1251, which Qt cannot name: it uses the
+// file beside it and no other.
+void tst_Faults::folderNameNotUtf8()
+{
+    QFETCH(bool, baseThere);
+    QTemporaryDir top;
+    QTemporaryDir config;
+    const QByteArray folder = QFile::encodeName(top.path()) + "/\xCA\xE5\xE6\xEC\xE0";  // "Кежма"
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    QVERIFY(writeBytesAt(folder + "/KEZ", readFile(QStringLiteral(KEZ_PROGRAM_PATH)), 0755));
+    const QByteArray base = folder + "/Mainbase.dat";
+    const QByteArray before = fileBytes(numbered(3));
+    if (baseThere)
+        QVERIFY(writeBytesAt(base, before));
+    bool rootBaseBefore = false;
+    const QByteArray rootBase = readBytesAt("/Mainbase.dat", &rootBaseBefore);
+
+    // Started as a user starts it, by the bytes of its path.
+    const QByteArray program = folder + "/KEZ";
+    const QByteArray configVar = "XDG_CONFIG_HOME=" + QFile::encodeName(config.path());
+    const QByteArray platformVar = "QT_QPA_PLATFORM=offscreen";
+    char *argv[] = {const_cast<char *>(program.constData()), nullptr};
+    char *envp[] = {const_cast<char *>(configVar.constData()),
+                    const_cast<char *>(platformVar.constData()), nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execve(program.constData(), argv, envp);
+        ::_exit(127);
+    }
+    QVERIFY(pid > 0);
+    // The load ends by storing the window's place: then the program stands.
+    const QString settings = config.path() + QStringLiteral("/KEZ/KEZ.conf");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settings), 30000);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    bool rootBaseAfter = false;
+    const QByteArray rootBaseNow = readBytesAt("/Mainbase.dat", &rootBaseAfter);
+    if (rootBaseAfter && !rootBaseBefore)
+        ::unlink("/Mainbase.dat");  // made by the program under test
+    QCOMPARE(rootBaseAfter, rootBaseBefore);
+    QCOMPARE(rootBaseNow, rootBase);
+    QCOMPARE(readBytesAt(base), baseThere ? before : fileBytes({Kez::defaultRecord()}));
+}
+
+// A settings folder that cannot be written, with a stale lock of the settings file in
+// it: the program starts and saves all the same.
+void tst_Faults::staleSettingsLock()
+{
+    if (ChildRow::permissionsNeedChild()) {
+        const QStringList wrapper = ChildRow::withoutFileRights();
+        if (wrapper.isEmpty())
+            QSKIP("setpriv is needed to drop root's right to write any folder");
+        ChildRow::run(wrapper);
+        return;
+    }
+    Program program;
+    const QVector<BaseRecord> records = numbered(3);
+    QVERIFY(program.writeDatabase(records));
+    const QString settings = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("KEZ"), QStringLiteral("KEZ")).fileName();
+    const QString settingsFolder = QFileInfo(settings).absolutePath();
+    const QByteArray stored("[frmMainPos]\nleft=150\ntop=300\n");
+    QVERIFY(QDir().mkpath(settingsFolder));
+    QVERIFY(writeFile(settings, stored));
+    QVERIFY(writeFile(settings + QStringLiteral(".lock"), "999999\nKEZ\nno-such-host\n"));
+    QVERIFY(QFile::setPermissions(settingsFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto reopen = qScopeGuard([&] {
+        QFile::setPermissions(settingsFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner);
+    });
+
+    frmMain *m = program.start();
+    QVERIFY(m);
+    QCOMPARE(m->pos(), QPoint(10, 20));
+    editNotesAndSave(m, QStringLiteral("saved"));
+    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
+    QVector<BaseRecord> expected = records;
+    expected[0].Adr = QStringLiteral("saved");
+    QCOMPARE(program.database(), fileBytes(expected));
+    Program::closeAll();
+    QCOMPARE(readFile(settings), stored);
+}
+
+void tst_Faults::folderTakesNoNewFile_data()
+{
+    QTest::addColumn<bool>("diskFills");
+    QTest::newRow("written in place") << false;
+    QTest::newRow("the disk fills up in place") << true;
+}
+
+// A writable base in a folder that takes no new file is written in place; should that
+// fail, its old bytes are put back, and the message names the folder and the reason.
+void tst_Faults::folderTakesNoNewFile()
+{
+    QFETCH(bool, diskFills);
+    if (ChildRow::permissionsNeedChild()) {
+        const QStringList wrapper = ChildRow::withoutFileRights();
+        if (wrapper.isEmpty())
+            QSKIP("setpriv is needed to drop root's right to write any folder");
+        ChildRow::run(wrapper);
+        return;
+    }
+    Program program;
+    const QVector<BaseRecord> records = numbered(3);
+    const QByteArray before = fileBytes(records);
+    QVERIFY(program.writeDatabase(before));
+    QVERIFY(QFile::setPermissions(program.folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto reopen = qScopeGuard([&] {
+        QFile::setPermissions(program.folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ExeOwner);
+    });
+    frmMain *m = program.start();
+    QVERIFY(m);
+
+    const QString notes(500, QLatin1Char('n'));
+    QVector<BaseRecord> expected = records;
+    expected[0].Adr = notes;
+    if (!diskFills) {
+        editNotesAndSave(m, notes);
+        QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
+        QCOMPARE(program.database(), fileBytes(expected));
+        QCOMPARE(filesIn(program.folder()), QStringList{Kez::DatabaseFileName});
+        return;
+    }
+    auto seen = answerNextBox(QMessageBox::Ok);
+    {
+        const FileSizeLimit limit{rlim_t(before.size() + 100)};
+        QVERIFY(limit.active());
+        editNotesAndSave(m, notes);
+    }
+    QVERIFY(seen->shown);
+    QVERIFY2(seen->text.contains(program.folder()) && seen->text.contains(reason(EACCES).chopped(1))
+                 && seen->text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))
+                 && seen->text.contains(QStringLiteral("put back")),
+             qPrintable(seen->text));
+    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Save"));  // the typed text stays for another try
+    QCOMPARE(program.database(), before);
+}
+
+// Root saving a user's base leaves it the user's, with its permissions.
+void tst_Faults::rootKeepsTheOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root may give a file to another user");
+    Program program;
+    const QVector<BaseRecord> records = numbered(3);
+    QVERIFY(program.writeDatabase(records));
+    const QByteArray path = QFile::encodeName(program.databasePath());
+    QVERIFY(::chown(path.constData(), 4242, 4243) == 0);
+    QVERIFY(::chmod(path.constData(), 0640) == 0);
+
+    frmMain *m = program.start();
+    QVERIFY(m);
+    editNotesAndSave(m, QStringLiteral("saved by root"));
+    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
+    QVector<BaseRecord> expected = records;
+    expected[0].Adr = QStringLiteral("saved by root");
+    QCOMPARE(program.database(), fileBytes(expected));
+    struct stat st;
+    QVERIFY(::stat(path.constData(), &st) == 0);
+    QCOMPARE(st.st_uid, uid_t(4242));
+    QCOMPARE(st.st_gid, gid_t(4243));
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
 }
 
 KEZ_TEST_MAIN(tst_Faults)
