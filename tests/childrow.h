@@ -65,4 +65,19 @@ inline void run(const QStringList &wrapper = {},
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
 }
 
+// Runs a row that relies on permission bits in a child without root's rights over files
+// (or skips it where setpriv is missing) and returns true: the caller then returns. False
+// where the row can run here.
+inline bool ranWithoutFileRights()
+{
+    if (!permissionsNeedChild())
+        return false;
+    const QStringList wrapper = withoutFileRights();
+    if (wrapper.isEmpty())
+        QTest::qSkip("setpriv is needed to drop root's rights over files", __FILE__, __LINE__);
+    else
+        run(wrapper);
+    return true;
+}
+
 } // namespace ChildRow

@@ -108,16 +108,6 @@ bool make(Kind kind, const QString &path, const QByteArray &bytes)
     }
 }
 
-// Permission bits do not stop root: such a row runs again in a child process of this
-// test that lacks the capabilities which pass them by.
-void runRowInChild()
-{
-    const QStringList wrapper = ChildRow::withoutFileRights();
-    if (wrapper.isEmpty())
-        QSKIP("setpriv is needed to drop root's right to read any file");
-    ChildRow::run(wrapper);
-}
-
 QString reasonFor(Kind kind)
 {
     switch (kind) {
@@ -169,10 +159,9 @@ void tst_BadFiles::database()
     QFETCH(Kind, kind);
     QFETCH(QByteArray, bytes);
     QFETCH(QVector<BaseRecord>, read);
-    if (kind == Kind::Unreadable && ChildRow::permissionsNeedChild()) {
-        runRowInChild();
+    // Permission bits do not stop root: such a row runs in a child without its rights.
+    if (kind == Kind::Unreadable && ChildRow::ranWithoutFileRights())
         return;
-    }
 
     Program program;
     const QString path = program.databasePath();
@@ -230,10 +219,9 @@ void tst_BadFiles::importFile()
     QFETCH(Kind, kind);
     QFETCH(QByteArray, bytes);
     QFETCH(QVector<BaseRecord>, read);
-    if (kind == Kind::Unreadable && ChildRow::permissionsNeedChild()) {
-        runRowInChild();
+    // Permission bits do not stop root: such a row runs in a child without its rights.
+    if (kind == Kind::Unreadable && ChildRow::ranWithoutFileRights())
         return;
-    }
 
     Program program;
     const QVector<BaseRecord> base = numbered(2);

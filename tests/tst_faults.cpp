@@ -94,6 +94,12 @@ void editNotesAndSave(frmMain *m, const QString &notes)
     QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
 }
 
+QVector<BaseRecord> withNotes(QVector<BaseRecord> records, int index, const QString &notes)
+{
+    records[index].Adr = notes;
+    return records;
+}
+
 void cancelEdit(frmMain *m)
 {
     QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
@@ -350,13 +356,8 @@ void tst_Faults::importStopsAtTheLimit()
 // A file in a folder that may not be searched: the system's reason, as a sentence.
 void tst_Faults::importFromFolderNotSearchable()
 {
-    if (ChildRow::permissionsNeedChild()) {
-        const QStringList wrapper = ChildRow::withoutFileRights();
-        if (wrapper.isEmpty())
-            QSKIP("setpriv is needed to drop root's right to search any folder");
-        ChildRow::run(wrapper);
+    if (ChildRow::ranWithoutFileRights())
         return;
-    }
     Program program;
     const QByteArray base = fileBytes(numbered(2));
     QVERIFY(program.writeDatabase(base));
@@ -412,9 +413,7 @@ void tst_Faults::lookAlikeFilesStay()
     editNotesAndSave(m, QStringLiteral("saved"));
     QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
 
-    QVector<BaseRecord> expected = records;
-    expected[0].Adr = QStringLiteral("saved");
-    QCOMPARE(readFile(target), fileBytes(expected));
+    QCOMPARE(readFile(target), fileBytes(withNotes(records, 0, QStringLiteral("saved"))));
     QCOMPARE(QFileInfo(program.databasePath()).isSymLink(), linked);
     QStringList expectedNames = users.keys() + QStringList{base};
     expectedNames.sort();
@@ -516,13 +515,8 @@ void tst_Faults::folderNameNotUtf8()
 // it: the program starts and saves all the same.
 void tst_Faults::staleSettingsLock()
 {
-    if (ChildRow::permissionsNeedChild()) {
-        const QStringList wrapper = ChildRow::withoutFileRights();
-        if (wrapper.isEmpty())
-            QSKIP("setpriv is needed to drop root's right to write any folder");
-        ChildRow::run(wrapper);
+    if (ChildRow::ranWithoutFileRights())
         return;
-    }
     Program program;
     const QVector<BaseRecord> records = numbered(3);
     QVERIFY(program.writeDatabase(records));
@@ -544,9 +538,7 @@ void tst_Faults::staleSettingsLock()
     QCOMPARE(m->pos(), QPoint(10, 20));
     editNotesAndSave(m, QStringLiteral("saved"));
     QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
-    QVector<BaseRecord> expected = records;
-    expected[0].Adr = QStringLiteral("saved");
-    QCOMPARE(program.database(), fileBytes(expected));
+    QCOMPARE(program.database(), fileBytes(withNotes(records, 0, QStringLiteral("saved"))));
     Program::closeAll();
     QCOMPARE(readFile(settings), stored);
 }
@@ -563,13 +555,8 @@ void tst_Faults::folderTakesNoNewFile_data()
 void tst_Faults::folderTakesNoNewFile()
 {
     QFETCH(bool, diskFills);
-    if (ChildRow::permissionsNeedChild()) {
-        const QStringList wrapper = ChildRow::withoutFileRights();
-        if (wrapper.isEmpty())
-            QSKIP("setpriv is needed to drop root's right to write any folder");
-        ChildRow::run(wrapper);
+    if (ChildRow::ranWithoutFileRights())
         return;
-    }
     Program program;
     const QVector<BaseRecord> records = numbered(3);
     const QByteArray before = fileBytes(records);
@@ -583,12 +570,10 @@ void tst_Faults::folderTakesNoNewFile()
     QVERIFY(m);
 
     const QString notes(500, QLatin1Char('n'));
-    QVector<BaseRecord> expected = records;
-    expected[0].Adr = notes;
     if (!diskFills) {
         editNotesAndSave(m, notes);
         QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
-        QCOMPARE(program.database(), fileBytes(expected));
+        QCOMPARE(program.database(), fileBytes(withNotes(records, 0, notes)));
         QCOMPARE(filesIn(program.folder()), QStringList{Kez::DatabaseFileName});
         return;
     }
@@ -623,9 +608,7 @@ void tst_Faults::rootKeepsTheOwner()
     QVERIFY(m);
     editNotesAndSave(m, QStringLiteral("saved by root"));
     QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
-    QVector<BaseRecord> expected = records;
-    expected[0].Adr = QStringLiteral("saved by root");
-    QCOMPARE(program.database(), fileBytes(expected));
+    QCOMPARE(program.database(), fileBytes(withNotes(records, 0, QStringLiteral("saved by root"))));
     struct stat st;
     QVERIFY(::stat(path.constData(), &st) == 0);
     QCOMPARE(st.st_uid, uid_t(4242));
