@@ -1,7 +1,6 @@
 #include "appfolder.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
