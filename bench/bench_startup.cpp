@@ -14,7 +14,9 @@
 //
 // A start-up is cold: each is a fresh process of this program, which starts the program
 // exactly as KEZ's own main() does and notes the moment the main window's first paint has
-// ended; the launcher's clock and the child's are the same monotonic clock. A cold load is
+// ended; the launcher's clock and the child's are the same monotonic clock. It is timed
+// from the launch and from the call of Main(); the data's share is the difference from
+// the start-up with one record of the same round. A cold load is
 // the first load of the store in a fresh process; the second load and the later ones of
 // the same process are given beside it. Memory and idle CPU are those of the real KEZ,
 // copied into a program folder of its own beside a Mainbase.dat.
@@ -96,13 +98,16 @@ protected:
                     return;
                 }
                 QFile out(m_outputPath);
-                const bool written = out.open(QIODevice::WriteOnly)
-                                     && out.write(QByteArray::number(shownAt)) > 0;
+                const QByteArray times = QByteArray::number(shownAt) + ' ' + QByteArray::number(mainAt);
+                const bool written = out.open(QIODevice::WriteOnly) && out.write(times) == times.size();
                 QCoreApplication::exit(written ? 0 : 4);
             });
         }
         return false;
     }
+
+public:
+    qint64 mainAt = 0;  // when the program's Main() was called
 
 private:
     QString m_outputPath;
@@ -119,6 +124,7 @@ int runStartupChild(char **argv)
     FirstPaintWatcher watcher(folder + QLatin1Char('/') + ShownAtFile, QByteArray(argv[3]).toInt());
     app.installEventFilter(&watcher);
     QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(3); });
+    watcher.mainAt = monotonicNs();
     if (!Main())
         return 2;
     return app.exec();
@@ -485,11 +491,14 @@ bool Bench::runChild(const QStringList &options, const QString &errors, const QS
 
 bool Bench::timeStartups()
 {
-    QVector<QVector<double>> ms(bases.size());
+    // From the launch of the process, and from the call of the program's Main() in it,
+    // to the end of the first paint.
+    QVector<QVector<double>> fromLaunch(bases.size()), fromMain(bases.size());
     // The first round warms the caches and writes the settings, as any first start does.
     for (int round = 0; round <= rounds; ++round) {
         for (int k = 0; k < bases.size(); ++k) {
-            const Base &base = bases.at((round + k) % bases.size());
+            const int b = (round + k) % bases.size();
+            const Base &base = bases.at(b);
             const QString shownAt = base.folder + QLatin1Char('/') + ShownAtFile;
             QFile::remove(shownAt);
             const qint64 start = monotonicNs();
@@ -498,16 +507,38 @@ bool Bench::timeStartups()
                           QStringLiteral("the start-up with the %1").arg(base.tag)))
                 return false;
             QFile shown(shownAt);
-            if (!shown.open(QIODevice::ReadOnly))
+            const QList<QByteArray> times = shown.open(QIODevice::ReadOnly) ? shown.readAll().split(' ') : QList<QByteArray>();
+            if (times.size() != 2)
                 return fail(QStringLiteral("the start-up with the %1 noted no first paint").arg(base.tag));
-            if (round > 0)
-                ms[(round + k) % bases.size()].append((shown.readAll().toLongLong() - start) / 1e6);
+            if (round == 0)
+                continue;
+            fromLaunch[b].append((times.at(0).toLongLong() - start) / 1e6);
+            fromMain[b].append((times.at(0).toLongLong() - times.at(1).toLongLong()) / 1e6);
         }
     }
+    int one = -1;
     for (int b = 0; b < bases.size(); ++b) {
-        const double m = median(ms.at(b));
-        report.add(QStringLiteral("startup"), bases.at(b).tag, QStringLiteral("WalltimeMilliseconds"), m,
-                   QStringLiteral("%1 ms (median of %2 starts)").arg(m, 0, 'f', 1).arg(ms.at(b).size()));
+        const double launch = median(fromLaunch.at(b));
+        const double inProcess = median(fromMain.at(b));
+        report.add(QStringLiteral("startup"), bases.at(b).tag, QStringLiteral("WalltimeMilliseconds"), launch,
+                   QStringLiteral("%1 ms from the launch (median of %2 starts)").arg(launch, 0, 'f', 1).arg(fromLaunch.at(b).size()));
+        report.add(QStringLiteral("startupMain"), bases.at(b).tag, QStringLiteral("WalltimeMilliseconds"), inProcess,
+                   QStringLiteral("%1 ms from Main()").arg(inProcess, 0, 'f', 1));
+        if (bases.at(b).records == 1)
+            one = b;
+    }
+    // The data's share: what a start-up with a base takes beyond the start-up with one
+    // record of the same round, from Main() on, where the launch adds nothing but noise.
+    // The pairs keep a machine busier in one round than in another from weighing on it.
+    for (int b = 0; b < bases.size(); ++b) {
+        if (b == one || one < 0)
+            continue;
+        QVector<double> beyond;
+        for (int i = 0; i < fromMain.at(b).size(); ++i)
+            beyond.append(fromMain.at(b).at(i) - fromMain.at(one).at(i));
+        const double m = median(beyond);
+        report.add(QStringLiteral("startupShare"), bases.at(b).tag, QStringLiteral("WalltimeMilliseconds"), m,
+                   QStringLiteral("%1 ms beyond one record (median of %2 rounds)").arg(m, 0, 'f', 2).arg(beyond.size()));
     }
     return true;
 }

@@ -134,8 +134,10 @@ single() { # <label> <key> <unit> <target or -> <scale>
 }
 
 # The targets that are ratios of two figures of this run.
-#   start-up with a base / start-up with one record                       <= 1.2
-#   the base's share of start-up (the difference) / iconv on its file      <= 0.5
+#   start-up with a base / start-up with one record, from Main()           <= 1.2
+#   the base's share of start-up / iconv on its file                      <= 0.5
+#     (the share: the median over rounds of the start-up with the base less the one
+#     with one record in the same round)
 #   peak memory above one record / the base file's size                   <= 1.5
 #   "Save", "Add new", "Delete" in memory, x iconv / the same before        <= 0.5
 #   the search, x iconv / the same before                                  <= 1
@@ -153,19 +155,17 @@ judge() { # <label> <value> <target>
     ratio_line "$1" "$shown" "<= $3" "$met"
 }
 ratios() {
-    local one_start=${one["startup/one record"]:-} one_mem=${one["peakMemory/one record"]:-}
+    local one_start=${one["startupMain/one record"]:-} one_mem=${one["peakMemory/one record"]:-}
     ratio_line "Ratios within this run" "figure" "target" "met"
     local tag file iconv start
     for tag in "full base" "40000 records"; do
-        start=${one["startup/$tag"]:-}
-        judge "start-up, $tag / 1 record" "$(ratio "$start" "$one_start")" 1.2
+        start=${one["startupMain/$tag"]:-}
+        judge "start-up from Main(), $tag / 1 record" "$(ratio "$start" "$one_start")" 1.2
     done
     for tag in "full base" "40000 records"; do
-        start=${one["startup/$tag"]:-}
         iconv=${one["reference/iconv -f CP1251 -t UTF-8"]:-}
         [ "$tag" != "full base" ] && iconv=${one["reference/iconv -f CP1251 -t UTF-8, $tag"]:-}
-        judge "data's share of start-up / iconv, $tag" \
-            "$(awk -v a="$start" -v b="$one_start" -v c="$iconv" 'BEGIN { if (a == "" || b == "" || c == "" || c == 0) print "-"; else print (a - b) / c }')" 0.5
+        judge "data's share of start-up / iconv, $tag" "$(ratio "${one["startupShare/$tag"]:-}" "$iconv")" 0.5
     done
     for tag in "full base" "40000 records"; do
         file=${one["database/$tag"]:-}
@@ -212,6 +212,11 @@ ratios() {
     single "start-up to shown window, full base" "startup/full base" ms - 1
     single "start-up to shown window, 40000 records" "startup/40000 records" ms - 1
     single "start-up to shown window, 1 record" "startup/one record" ms - 1
+    single "start-up from Main(), full base" "startupMain/full base" ms - 1
+    single "start-up from Main(), 40000 records" "startupMain/40000 records" ms - 1
+    single "start-up from Main(), 1 record" "startupMain/one record" ms - 1
+    single "data's share of start-up, full base" "startupShare/full base" ms - 1
+    single "data's share of start-up, 40000 records" "startupShare/40000 records" ms - 1
     single "load, cold: first in a fresh process" "loadCold/full base" ms - 1
     single "load, second in that process" "loadSecond/full base" ms - 1
     single "load, warm: later in that process" "loadWarm/full base" ms - 1
