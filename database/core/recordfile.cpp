@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtAlgorithms>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -11,6 +12,10 @@
 #include <cstring>
 #include <limits>
 #include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -22,11 +27,74 @@
 
 namespace {
 
+// Finds the CRs of the data in order. Where the processor compares 16 bytes at once it
+// takes 64 bytes a step and keeps a mask of their CRs: a full base has some hundred
+// thousand short lines, and a search for each line's end alone would cost more than the
+// rest of the load.
+class CrFinder
+{
+public:
+    CrFinder(const char *data, qsizetype size, qsizetype from) : m_data(data), m_size(size)
+    {
+        m_block = from - from % kBlock;
+        m_mask = m_block < size ? maskAt(m_block) & (~quint64(0) << (from - m_block)) : 0;
+    }
+
+    // The place of the next CR, or the size of the data when there is none.
+    qsizetype next()
+    {
+        while (m_mask == 0) {
+            m_block += kBlock;
+            if (m_block >= m_size)
+                return m_size;
+            m_mask = maskAt(m_block);
+        }
+        const qsizetype at = m_block + qCountTrailingZeroBits(m_mask);
+        m_mask &= m_mask - 1;
+        return at;
+    }
+
+private:
+    static constexpr qsizetype kBlock = 64;
+
+    quint64 maskAt(qsizetype block) const
+    {
+        quint64 mask = 0;
+#ifdef __SSE2__
+        if (block + kBlock <= m_size) {
+            const __m128i cr = _mm_set1_epi8('\r');
+            for (int i = 0; i < 4; ++i) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_data + block + 16 * i));
+                mask |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))) << (16 * i);
+            }
+            return mask;
+        }
+#endif
+        const qsizetype end = std::min(block + kBlock, m_size);
+        for (qsizetype at = block; at < end; ++at) {
+            if (m_data[at] == '\r')
+                mask |= quint64(1) << (at - block);
+        }
+        return mask;
+    }
+
+    const char *m_data;
+    qsizetype m_size;
+    qsizetype m_block;
+    quint64 m_mask;
+};
+
 struct LineReader
 {
+    LineReader(const char *data, qsizetype size, qsizetype from = 0)
+        : data(data), size(size), pos(from), crs(data, size, from)
+    {
+    }
+
     const char *data;
     qsizetype size;
-    qsizetype pos = 0;
+    qsizetype pos;
+    CrFinder crs;  // each line but the last ends at the next CR
 
     bool atEnd() const { return pos >= size; }
 
@@ -38,12 +106,11 @@ struct LineReader
             return false;
         }
         begin = pos;
-        const void *cr = memchr(data + pos, '\r', size_t(size - pos));
-        if (!cr) {
-            end = pos = size;
+        end = crs.next();
+        if (end == size) {
+            pos = size;
             return true;
         }
-        end = static_cast<const char *>(cr) - data;
         pos = end + 1;
         if (pos < size && data[pos] == '\n')
             ++pos;
@@ -52,6 +119,22 @@ struct LineReader
 };
 
 const char kLineEnd[] = "\r\n";
+
+// Maps the pages of a large room in one call rather than one fault at a time, where the
+// system offers that (see mapRoom).
+void prefault(void *room, qsizetype bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    const quintptr pageSize = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr first = (quintptr(room) + pageSize - 1) / pageSize * pageSize;
+    const quintptr last = (quintptr(room) + quintptr(bytes)) / pageSize * pageSize;
+    if (bytes >= qsizetype(64 * pageSize) && last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(room);
+    Q_UNUSED(bytes);
+#endif
+}
 
 } // namespace
 
@@ -79,10 +162,13 @@ void Image::split(int limit)
     // Room for every line the file can hold, but untouched room costs nothing.
     const qsizetype most = std::min<qsizetype>(qsizetype(limit) * 3, size + 3) + 1;
     const bool wide = size > qsizetype(std::numeric_limits<quint32>::max());
-    if (wide)
+    if (wide) {
         m_wide.reserve(most);
-    else
+        prefault(m_wide.data(), most * qsizetype(sizeof(qsizetype)));
+    } else {
         m_lines.reserve(most);
+        prefault(m_lines.data(), most * qsizetype(sizeof(quint32)));
+    }
     auto addLine = [&](qsizetype start) {
         if (wide)
             m_wide.append(start);
@@ -90,7 +176,7 @@ void Image::split(int limit)
             m_lines.append(quint32(start));
     };
 
-    LineReader reader{data, size};
+    LineReader reader(data, size);
     qsizetype b = 0, e = 0;
     int records = 0;
     while (!reader.atEnd() && records < limit) {
@@ -183,7 +269,7 @@ void Image::appendOverflow(QByteArray &out) const
     }
     // What lies beyond the limit is written with each line given its CR LF, and a last
     // record cut short is completed with empty lines, as a read would see it.
-    LineReader reader{m_bytes.constData(), m_bytes.size(), start};
+    LineReader reader(m_bytes.constData(), m_bytes.size(), start);
     qsizetype b = 0, e = 0;
     while (!reader.atEnd()) {
         for (int i = 0; i < 3; ++i) {
