@@ -482,6 +482,14 @@ void tst_Faults::folderNameNotUtf8()
     bool rootBaseBefore = false;
     const QByteArray rootBase = readBytesAt("/Mainbase.dat", &rootBaseBefore);
 
+    // The load ends by storing the window's place, after the base is read (and made). A
+    // stored place of 151 twips puts the window at 10 pixels, which is stored back as 150:
+    // once the file says 150 the program stands. (A fresh settings file would not do: the
+    // load's first step writes it, before the base is read.)
+    const QString settings = config.path() + QStringLiteral("/KEZ/KEZ.conf");
+    QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/KEZ")));
+    QVERIFY(writeFile(settings, "[frmMainPos]\nleft=151\ntop=151\n"));
+
     // Started as a user starts it, by the bytes of its path.
     const QByteArray program = folder + "/KEZ";
     const QByteArray configVar = "XDG_CONFIG_HOME=" + QFile::encodeName(config.path());
@@ -495,12 +503,11 @@ void tst_Faults::folderNameNotUtf8()
         ::_exit(127);
     }
     QVERIFY(pid > 0);
-    // The load ends by storing the window's place: then the program stands.
-    const QString settings = config.path() + QStringLiteral("/KEZ/KEZ.conf");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settings), 30000);
+    const bool stood = QTest::qWaitFor([&] { return readFile(settings).contains("left=150"); }, 30000);
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    QVERIFY2(stood, "the program never finished its start-up");
 
     bool rootBaseAfter = false;
     const QByteArray rootBaseNow = readBytesAt("/Mainbase.dat", &rootBaseAfter);
