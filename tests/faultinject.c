@@ -47,72 +47,52 @@ static mode_t mode_of(int flags, va_list ap)
     return (flags & (O_CREAT | O_TMPFILE)) ? (mode_t)va_arg(ap, int) : 0;
 }
 
-int open(const char *path, int flags, ...)
+/* Every way of opening a file goes through the openat form of the real call: open(path)
+ * is openat(AT_FDCWD, path). */
+static int open_in(const char *real_name, int dirfd, const char *path, int flags, mode_t mode)
 {
-    static int (*real)(const char *, int, ...);
-    va_list ap;
-    mode_t mode;
-    if (!real)
-        real = dlsym(RTLD_NEXT, "open");
-    va_start(ap, flags);
-    mode = mode_of(flags, ap);
-    va_end(ap);
+    int (*real)(int, const char *, int, ...) = dlsym(RTLD_NEXT, real_name);
     if (armed(path, "open")) {
         errno = fault_errno();
         return -1;
     }
-    return after_open(path, real(path, flags, mode));
+    return after_open(path, real(dirfd, path, flags, mode));
+}
+
+#define MODE_OF(flags, mode) \
+    do { \
+        va_list ap; \
+        va_start(ap, flags); \
+        mode = mode_of(flags, ap); \
+        va_end(ap); \
+    } while (0)
+
+int open(const char *path, int flags, ...)
+{
+    mode_t mode;
+    MODE_OF(flags, mode);
+    return open_in("openat", AT_FDCWD, path, flags, mode);
 }
 
 int open64(const char *path, int flags, ...)
 {
-    static int (*real)(const char *, int, ...);
-    va_list ap;
     mode_t mode;
-    if (!real)
-        real = dlsym(RTLD_NEXT, "open64");
-    va_start(ap, flags);
-    mode = mode_of(flags, ap);
-    va_end(ap);
-    if (armed(path, "open")) {
-        errno = fault_errno();
-        return -1;
-    }
-    return after_open(path, real(path, flags, mode));
+    MODE_OF(flags, mode);
+    return open_in("openat64", AT_FDCWD, path, flags, mode);
 }
 
 int openat(int dirfd, const char *path, int flags, ...)
 {
-    static int (*real)(int, const char *, int, ...);
-    va_list ap;
     mode_t mode;
-    if (!real)
-        real = dlsym(RTLD_NEXT, "openat");
-    va_start(ap, flags);
-    mode = mode_of(flags, ap);
-    va_end(ap);
-    if (armed(path, "open")) {
-        errno = fault_errno();
-        return -1;
-    }
-    return after_open(path, real(dirfd, path, flags, mode));
+    MODE_OF(flags, mode);
+    return open_in("openat", dirfd, path, flags, mode);
 }
 
 int openat64(int dirfd, const char *path, int flags, ...)
 {
-    static int (*real)(int, const char *, int, ...);
-    va_list ap;
     mode_t mode;
-    if (!real)
-        real = dlsym(RTLD_NEXT, "openat64");
-    va_start(ap, flags);
-    mode = mode_of(flags, ap);
-    va_end(ap);
-    if (armed(path, "open")) {
-        errno = fault_errno();
-        return -1;
-    }
-    return after_open(path, real(dirfd, path, flags, mode));
+    MODE_OF(flags, mode);
+    return open_in("openat64", dirfd, path, flags, mode);
 }
 
 ssize_t read(int fd, void *buf, size_t count)
