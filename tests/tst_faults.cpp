@@ -401,8 +401,8 @@ void tst_Faults::lookAlikeFilesStay()
 
     const QString base = QFileInfo(target).fileName();
     QMap<QString, QByteArray> users;
-    for (const QString &suffix : {".backup", ".201214", ".before", ".aB3xZ9", ".KEZ-rewrite-Zz9"})
-        users.insert(base + suffix, ("the user's own " + suffix).toUtf8());
+    for (const char *suffix : {".backup", ".201214", ".before", ".aB3xZ9", ".KEZ-rewrite-Zz9"})
+        users.insert(base + suffix, (QStringLiteral("the user's own ") + suffix).toUtf8());
     for (auto it = users.cbegin(); it != users.cend(); ++it)
         QVERIFY(writeFile(targetFolder + '/' + it.key(), it.value()));
     QVERIFY(writeFile(target + kLeftoverSuffix, "half a rewrite"));
