@@ -110,21 +110,22 @@ void bench_Import::import()
     BoxAnswerer answerer;
     qApp->installEventFilter(&answerer);
     const int rounds = 10;
+    QTimer *tmr1 = Fixture::control<QTimer>(m_main, "tmr1");
     QVector<double> ms;
     for (int i = 0; i < rounds; ++i) {
         QVERIFY(writeBase());
         m_main->Command8_Click();
         frmImport *dialog = m_main->importDialog();
-        dialog->txtSource->setText(m_importPath);
+        Fixture::box(dialog, "txtSource")->setText(m_importPath);
         answerer.openNs = 0;
 
         QElapsedTimer clock;
         clock.start();
         dialog->Command1_Click();
         // The ticks are given by hand: the timer's 5 ms waits are not the program's work.
-        m_main->tmr1->stop();
+        tmr1->stop();
         m_main->tmr1_Timer();
-        m_main->tmr1->stop();
+        tmr1->stop();
         m_main->tmr1_Timer();
         ms.append((clock.nsecsElapsed() - answerer.openNs) / 1e6);
 

@@ -78,23 +78,26 @@ void bench_Load::rewriteAndReload()
 
 void bench_Load::firstRecord()
 {
+    QPushButton *button = Fixture::button(m_main, "Command3");
     QBENCHMARK {
-        QTest::mouseClick(m_main->Command3, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 }
 
 void bench_Load::nextRecord()
 {
     m_main->Command3_Click();
+    QPushButton *button = Fixture::button(m_main, "Command2");
     QBENCHMARK {
-        QTest::mouseClick(m_main->Command2, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 }
 
 void bench_Load::lastRecord()
 {
+    QPushButton *button = Fixture::button(m_main, "Command4");
     QBENCHMARK {
-        QTest::mouseClick(m_main->Command4, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 }
 

@@ -61,12 +61,13 @@ void bench_SearchEdit::search_data()
 void bench_SearchEdit::search()
 {
     QFETCH(QString, text);
-    m_main->txtText->setText(text);
+    Fixture::box(m_main, "txtText")->setText(text);
+    QPushButton *go = Fixture::button(m_main, "cmdenter");
     QBENCHMARK {
-        QTest::mouseClick(m_main->cmdenter, Qt::LeftButton);
+        QTest::mouseClick(go, Qt::LeftButton);
     }
-    if (!m_main->recnum.isEmpty())
-        QCOMPARE(m_main->txtDX->text(), m_full.at(m_main->recnum.first()).DX);
+    if (!m_main->recnum().isEmpty())
+        QCOMPARE(Fixture::box(m_main, "txtDX")->text(), m_full.at(m_main->recnum().first()).DX);
 }
 
 void bench_SearchEdit::save()
@@ -76,13 +77,15 @@ void bench_SearchEdit::save()
     const QString notes[2] = {QStringLiteral("Красноярский край, Кежма, улица Ленина, дом 5"),
                               QStringLiteral("Богучаны, через бюро")};
     int round = 0;
+    QPushButton *editOrSave = Fixture::button(m_main, "cmdEoR");
+    QLineEdit *notesBox = Fixture::box(m_main, "txtadr");
     // Entering edit mode costs microseconds beside the rewrite and reload of "Save".
     QBENCHMARK {
-        QTest::mouseClick(m_main->cmdEoR, Qt::LeftButton);
-        m_main->txtadr->setText(notes[round++ % 2]);
-        QTest::mouseClick(m_main->cmdEoR, Qt::LeftButton);
+        QTest::mouseClick(editOrSave, Qt::LeftButton);
+        notesBox->setText(notes[round++ % 2]);
+        QTest::mouseClick(editOrSave, Qt::LeftButton);
     }
-    QCOMPARE(m_main->cmdEoR->text(), QStringLiteral("Edit"));
+    QCOMPARE(editOrSave->text(), QStringLiteral("Edit"));
     QCOMPARE(m_main->store().listIndex(), index);
     QCOMPARE(m_main->store().count(), Kez::RecordLimit);
 }

@@ -7,6 +7,7 @@
 #include "baserecord.h"
 #include "constants.h"
 #include "frmmain.h"
+#include "kezfixture.h"
 #include "recordfile.h"
 #include "shellexec.h"
 

@@ -1,3 +1,5 @@
+// The start-up of the program: Main, run once before the event loop.
+
 #include "shellexec.h"
 
 #include "appfolder.h"

@@ -11,11 +11,15 @@
 #include "shellexec.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -29,6 +33,33 @@
 #include <memory>
 
 namespace Fixture {
+
+// A control of a window found by its object name, as a user's tool finds it. A control
+// that is not there ends the test with its name.
+template<class T>
+T *control(const QObject *window, const char *name)
+{
+    T *found = window ? window->findChild<T *>(QLatin1String(name)) : nullptr;
+    if (!found)
+        qFatal("no control \"%s\" of the kind asked for in %s", name,
+               window ? qPrintable(window->objectName()) : "a window that is not there");
+    return found;
+}
+
+inline QPushButton *button(const QObject *window, const char *name)
+{
+    return control<QPushButton>(window, name);
+}
+
+inline QLineEdit *box(const QObject *window, const char *name)
+{
+    return control<QLineEdit>(window, name);
+}
+
+inline QLabel *label(const QObject *window, const char *name)
+{
+    return control<QLabel>(window, name);
+}
 
 inline QByteArray fileBytes(const QVector<BaseRecord> &records)
 {
@@ -202,7 +233,7 @@ private:
 // The three boxes of the main window as a record.
 inline BaseRecord shown(frmMain *m)
 {
-    return {m->txtDX->text(), m->txtMGR->text(), m->txtadr->text()};
+    return {box(m, "txtDX")->text(), box(m, "txtMGR")->text(), box(m, "txtadr")->text()};
 }
 
 } // namespace Fixture

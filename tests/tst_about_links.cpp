@@ -54,7 +54,7 @@ int aboutBoxCount()
 // Pops up the logo's menu with a click on the logo picture.
 QMenu *popUpLogoMenu(frmMain *m)
 {
-    clickAt(m->Image2);
+    clickAt(label(m, "Image2"));
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
@@ -68,7 +68,7 @@ const QColor kMailHover(0, 0, 255);
 
 QColor mailColor(frmMain *m)
 {
-    return m->Mail->palette().color(QPalette::WindowText);
+    return label(m, "Mail")->palette().color(QPalette::WindowText);
 }
 
 // A stand-in for the help program: it notes each start, with its number of arguments.
@@ -91,8 +91,8 @@ struct MainState
     QVector<BaseRecord> records;
 
     explicit MainState(frmMain *m)
-        : editCaption(m->cmdEoR->text()), cancelEnabled(m->cmdcancel->isEnabled()),
-          locked(m->txtDX->isReadOnly()), boxes(shown(m)), current(m->store().listIndex()),
+        : editCaption(button(m, "cmdEoR")->text()), cancelEnabled(button(m, "cmdcancel")->isEnabled()),
+          locked(box(m, "txtDX")->isReadOnly()), boxes(shown(m)), current(m->store().listIndex()),
           records(m->store().records())
     {
     }
@@ -180,7 +180,7 @@ void tst_AboutLinks::linksOpenTheirTargets()
     Program program;
     frmMain *m = program.start();
     QVERIFY(m);
-    QCOMPARE(m->Mail->text(), Kez::MakerEmail.toUpper());
+    QCOMPARE(label(m, "Mail")->text(), Kez::MakerEmail.toUpper());
     QWidget *window = m;
     if (inAbout) {
         m->mnuAbout_Click();
@@ -214,9 +214,9 @@ void tst_AboutLinks::failedLinksShowNothing()
     frmAbout *about = aboutBox();
     QVERIFY(about);
 
-    for (QWidget *link : {static_cast<QWidget *>(m->cmdUpdate), static_cast<QWidget *>(m->Mail),
-                          static_cast<QWidget *>(about->Label5),
-                          static_cast<QWidget *>(about->Label6)}) {
+    for (QWidget *link : {static_cast<QWidget *>(button(m, "cmdUpdate")), static_cast<QWidget *>(label(m, "Mail")),
+                          static_cast<QWidget *>(label(about, "Label5")),
+                          static_cast<QWidget *>(label(about, "Label6"))}) {
         clickAt(link);
         QVERIFY2(!QApplication::activeModalWidget(), qPrintable(link->objectName()));
     }
@@ -289,24 +289,25 @@ void tst_AboutLinks::logoClicksPopUpHelpMenu()
     Program program;
     frmMain *m = program.start();
     QVERIFY(m);
-    QWidget *w = control == QLatin1String("Frame3") ? m->Frame3
-                                                   : m->Frame3->findChild<QWidget *>(control);
+    QGroupBox *frame3 = Fixture::control<QGroupBox>(m, "Frame3");
+    QMenu *helpmnu = Fixture::control<QMenu>(m, "helpmnu");
+    QWidget *w = control == QLatin1String("Frame3") ? frame3 : frame3->findChild<QWidget *>(control);
     QVERIFY(w);
     const QPoint p = spot == QLatin1String("centre") ? w->rect().center()
                    : spot == QLatin1String("top edge") ? QPoint(w->width() / 2, 0)
                                                         : w->rect().bottomRight();
     if (spot != QLatin1String("centre"))
-        QCOMPARE(m->Frame3->childAt(w->mapTo(m->Frame3, p)), nullptr);
+        QCOMPARE(frame3->childAt(w->mapTo(frame3, p)), nullptr);
 
     QTest::mouseMove(w, p);
     QVERIFY(!QApplication::activePopupWidget());
-    QSignalSpy shows(m->helpmnu, &QMenu::aboutToShow);
+    QSignalSpy shows(helpmnu, &QMenu::aboutToShow);
     clickAt(w, p);
     QCOMPARE(shows.count(), 1);
 
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu);
-    QCOMPARE(menu, m->helpmnu);
+    QCOMPARE(menu, helpmnu);
     QCOMPARE(menu->pos(), w->mapToGlobal(p));
     const QList<QAction *> entries = menu->actions();
     QCOMPARE(entries.size(), 3);
@@ -329,17 +330,17 @@ void tst_AboutLinks::aboutBoxFromMenu()
     QVERIFY(m);
     QMenu *menu = popUpLogoMenu(m);
     QVERIFY(menu);
-    choose(menu, m->mnuAbout);
+    choose(menu, control<QAction>(m, "mnuAbout"));
 
     frmAbout *about = aboutBox();
     QVERIFY(about);
     QVERIFY(about->isVisible());
     QCOMPARE(about->windowTitle(), QStringLiteral("About KEZ search"));
-    QCOMPARE(about->lblTitle->text(), QStringLiteral("KEZ search"));
-    QCOMPARE(about->lblVersion->text(), QStringLiteral("Version 1.0.0"));
-    QCOMPARE(about->Label5->text(), Kez::MakerWebPage);
-    QCOMPARE(about->Label6->text(), Kez::MakerEmail);
-    QVERIFY(!about->lblDisclaimer->isVisible());
+    QCOMPARE(label(about, "lblTitle")->text(), QStringLiteral("KEZ search"));
+    QCOMPARE(label(about, "lblVersion")->text(), QStringLiteral("Version 1.0.0"));
+    QCOMPARE(label(about, "Label5")->text(), Kez::MakerWebPage);
+    QCOMPARE(label(about, "Label6")->text(), Kez::MakerEmail);
+    QVERIFY(!label(about, "lblDisclaimer")->isVisible());
 
     // Modeless and without an owner, its client area at 2340, 1935 twips.
     QVERIFY(!about->parentWidget());
@@ -347,19 +348,19 @@ void tst_AboutLinks::aboutBoxFromMenu()
     QCOMPARE(about->geometry(), QRect(156, 129, 339, 194));
     QCOMPARE(about->minimumSize(), about->maximumSize());
     QVERIFY(!(about->windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(about->focusWidget(), about->cmdOK);
+    QCOMPARE(about->focusWidget(), button(about, "cmdOK"));
 
     // The links show the pointing hand with its hot spot at the fingertip and stay black.
-    for (QLabel *link : {about->Label5, about->Label6, m->Mail}) {
+    for (QLabel *link : {label(about, "Label5"), label(about, "Label6"), label(m, "Mail")}) {
         QCOMPARE(link->cursor().shape(), Qt::BitmapCursor);
         QCOMPARE(link->cursor().hotSpot(), QPoint(12, 1));
         QVERIFY(!link->cursor().pixmap().isNull());
     }
-    QTest::mouseMove(about->Label5);
-    QCOMPARE(about->Label5->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QTest::mouseMove(label(about, "Label5"));
+    QCOMPARE(label(about, "Label5")->palette().color(QPalette::WindowText), QColor(Qt::black));
 
     // The main window goes on working beside it.
-    clickAt(m->Command2);
+    clickAt(button(m, "Command2"));
     QCOMPARE(shown(m), numbered(3).at(1));
     QVERIFY(about->isVisible());
 
@@ -379,19 +380,19 @@ void tst_AboutLinks::aboutBoxIsOneAtATime()
     QVERIFY(first);
 
     // "About" again while the box is open shows that box, without loading it anew.
-    first->lblVersion->setText(QStringLiteral("still the first box"));
-    choose(popUpLogoMenu(m), m->mnuAbout);
+    label(first, "lblVersion")->setText(QStringLiteral("still the first box"));
+    choose(popUpLogoMenu(m), control<QAction>(m, "mnuAbout"));
     QCOMPARE(aboutBoxCount(), 1);
     QCOMPARE(aboutBox(), first.data());
-    QCOMPARE(first->lblVersion->text(), QStringLiteral("still the first box"));
+    QCOMPARE(label(first, "lblVersion")->text(), QStringLiteral("still the first box"));
 
     // "OK" unloads it; the next "About" loads a box whose texts are written again.
-    clickAt(first->cmdOK);
+    clickAt(button(first, "cmdOK"));
     QTRY_VERIFY(first.isNull());
     QCOMPARE(aboutBoxCount(), 0);
-    choose(popUpLogoMenu(m), m->mnuAbout);
+    choose(popUpLogoMenu(m), control<QAction>(m, "mnuAbout"));
     QCOMPARE(aboutBoxCount(), 1);
-    QCOMPARE(aboutBox()->lblVersion->text(), QStringLiteral("Version 1.0.0"));
+    QCOMPARE(label(aboutBox(), "lblVersion")->text(), QStringLiteral("Version 1.0.0"));
     QCOMPARE(aboutBox()->windowTitle(), QStringLiteral("About KEZ search"));
 }
 
@@ -417,7 +418,7 @@ void tst_AboutLinks::aboutBoxCloses()
     QPointer<frmAbout> about = aboutBox();
     QVERIFY(about);
     if (key == 0)
-        clickAt(about->cmdOK);
+        clickAt(button(about, "cmdOK"));
     else
         QTest::keyClick(about->focusWidget(), Qt::Key(key));  // keys go to the focused "OK"
     QTRY_VERIFY(about.isNull());
@@ -432,8 +433,8 @@ void tst_AboutLinks::aboutBoxOtherLabelsDoNothing()
     m->mnuAbout_Click();
     frmAbout *about = aboutBox();
     QVERIFY(about);
-    for (QWidget *w : {about->Label1, about->Label2, about->Label3, about->Label4,
-                       about->lblTitle, about->lblVersion, about->Image1})
+    for (QWidget *w : {label(about, "Label1"), label(about, "Label2"), label(about, "Label3"), label(about, "Label4"),
+                       label(about, "lblTitle"), label(about, "lblVersion"), label(about, "Image1")})
         clickAt(w);
     QVERIFY(m_catcher.opened.isEmpty());
     QCOMPARE(aboutBox(), about);
@@ -447,17 +448,17 @@ void tst_AboutLinks::linksWorkInEditMode()
     QVERIFY(program.writeDatabase(numbered(3)));
     frmMain *m = program.start();
     QVERIFY(m);
-    clickAt(m->Command2);
-    clickAt(m->cmdEoR);
-    QTest::keyClicks(m->txtadr, "typed");
+    clickAt(button(m, "Command2"));
+    clickAt(button(m, "cmdEoR"));
+    QTest::keyClicks(box(m, "txtadr"), "typed");
     const MainState before(m);
 
-    clickAt(m->cmdUpdate);
-    clickAt(m->Mail);
-    QVERIFY(m->cmdUpdate->isEnabled());
+    clickAt(button(m, "cmdUpdate"));
+    clickAt(label(m, "Mail"));
+    QVERIFY(button(m, "cmdUpdate")->isEnabled());
     QMenu *menu = popUpLogoMenu(m);
     QVERIFY(menu);
-    choose(menu, m->mnuAbout);
+    choose(menu, control<QAction>(m, "mnuAbout"));
 
     QCOMPARE(m_catcher.opened,
              (QStringList{Kez::MakerUpdatePage, QStringLiteral("mailto:") + Kez::MakerEmail}));
@@ -486,11 +487,11 @@ void tst_AboutLinks::helpProgramStarts()
     // Twice: each choice starts a help program of its own, with no arguments.
     for (int i = 0; i < 2; ++i) {
         if (fromButton) {
-            clickAt(m->cmdhelp);
+            clickAt(button(m, "cmdhelp"));
         } else {
             QMenu *menu = popUpLogoMenu(m);
             QVERIFY(menu);
-            choose(menu, m->mnuHelp);
+            choose(menu, control<QAction>(m, "mnuHelp"));
         }
         QVERIFY(!QApplication::activeModalWidget());
     }
@@ -532,7 +533,7 @@ void tst_AboutLinks::helpProgramCannotStart()
     auto seen = answerNextBox(QMessageBox::Ok);
     QMenu *menu = popUpLogoMenu(m);
     QVERIFY(menu);
-    choose(menu, m->mnuHelp);
+    choose(menu, control<QAction>(m, "mnuHelp"));
     QTRY_VERIFY(seen->shown);
     QCOMPARE(seen->title, QStringLiteral("Attention"));
     QVERIFY2(seen->text.contains(QDir::toNativeSeparators(path)), qPrintable(seen->text));

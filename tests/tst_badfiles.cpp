@@ -129,13 +129,13 @@ QString reasonFor(Kind kind)
 void saveUnchanged(frmMain *m, const QList<int> &indexes)
 {
     for (int index : indexes) {
-        QTest::mouseClick(m->Command3, Qt::LeftButton);
+        QTest::mouseClick(button(m, "Command3"), Qt::LeftButton);
         for (int i = 0; i < index; ++i)
-            QTest::mouseClick(m->Command2, Qt::LeftButton);
-        QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-        QCOMPARE(m->cmdEoR->text(), QStringLiteral("Save"));
-        QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-        QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
+            QTest::mouseClick(button(m, "Command2"), Qt::LeftButton);
+        QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
+        QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Save"));
+        QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
+        QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Edit"));
     }
 }
 
@@ -209,7 +209,7 @@ void tst_BadFiles::database()
     ImportFolder folder;
     const QVector<BaseRecord> more = numbered(2, QStringLiteral("IMP"));
     importTyped(m, folder.write(QStringLiteral("more.kez"), more));
-    QTRY_VERIFY(!m->tmr1->isActive());
+    QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QCOMPARE(program.database(), fileBytes(read + more));
     QCOMPARE(m->store().records(), read + more);
 }
@@ -240,8 +240,8 @@ void tst_BadFiles::importFile()
         QVERIFY2(seen->text.contains(QDir::toNativeSeparators(path)), qPrintable(seen->text));
         QVERIFY2(seen->text.contains(reasonFor(kind)), qPrintable(seen->text));
         QVERIFY(!d->isVisible());
-        QCOMPARE(d->TAGnum->text(), QStringLiteral("0"));
-        QVERIFY(!m->tmr1->isActive());
+        QCOMPARE(label(d, "TAGnum")->text(), QStringLiteral("0"));
+        QVERIFY(!control<QTimer>(m, "tmr1")->isActive());
         QVERIFY(m->waitWindow() && !m->waitWindow()->isVisible());
         QVERIFY(!m->readerWindow());
         QCOMPARE(program.database(), fileBytes(base));
@@ -250,7 +250,7 @@ void tst_BadFiles::importFile()
     }
 
     importTyped(m, path);
-    QTRY_VERIFY(!m->tmr1->isActive());
+    QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QCOMPARE(program.database(), fileBytes(base + read));
     QCOMPARE(m->store().records(), base + read);
     QVERIFY(!m->waitWindow()->isVisible());

@@ -146,8 +146,8 @@ void tst_DiskFull::writerKeepsEverything()
     frmMain *m = program.start();
     QVERIFY(m);
     const int current = 2;
-    QTest::mouseClick(m->Command2, Qt::LeftButton);
-    QTest::mouseClick(m->Command2, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command2"), Qt::LeftButton);
 
     // What the user does, and the records the file holds once it has gone through.
     const BaseRecord added{QStringLiteral("R0NEW"), QStringLiteral("77"), QStringLiteral("Кежма")};
@@ -156,39 +156,39 @@ void tst_DiskFull::writerKeepsEverything()
     BaseRecord typed;
     switch (writer) {
     case Writer::Save:
-        QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-        m->txtadr->setFocus();
-        UserInput::erase(m->txtadr);
-        UserInput::type(m->txtadr, QStringLiteral("Эвенкия, до востребования"));
+        QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
+        box(m, "txtadr")->setFocus();
+        UserInput::erase(box(m, "txtadr"));
+        UserInput::type(box(m, "txtadr"), QStringLiteral("Эвенкия, до востребования"));
         typed = shown(m);
         expected = base;
         expected[current] = typed;
-        act = [m] { QTest::mouseClick(m->cmdEoR, Qt::LeftButton); };
+        act = [m] { QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton); };
         break;
     case Writer::AddNew:
         expected = base + QVector<BaseRecord>{added};
         act = [m] {
             answerNewRecord(m, typeAndOk(QStringLiteral("r0new"), QStringLiteral("77"),
                                          QStringLiteral("Кежма")));
-            QTest::mouseClick(m->Command6, Qt::LeftButton);
+            QTest::mouseClick(button(m, "Command6"), Qt::LeftButton);
         };
         break;
     case Writer::Delete:
         expected = base;
         expected.remove(current);
-        act = [m] { QTest::mouseClick(m->Command7, Qt::LeftButton); };
+        act = [m] { QTest::mouseClick(button(m, "Command7"), Qt::LeftButton); };
         break;
     case Writer::ClearAll:
         expected = {Kez::defaultRecord()};
-        act = [m] { QTest::mouseClick(m->cmdDelAll, Qt::LeftButton); };
+        act = [m] { QTest::mouseClick(button(m, "cmdDelAll"), Qt::LeftButton); };
         break;
     case Writer::ImportMerge:
         expected = base + imported;
         act = [m] {
             frmImport *d = openImport(m);
-            clickItem(d->File1, QStringLiteral("in.kez"));
-            QTest::mouseClick(d->Command1, Qt::LeftButton);
-            QTRY_VERIFY(!m->tmr1->isActive());
+            clickItem(control<QListWidget>(d, "File1"), QStringLiteral("in.kez"));
+            QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
+            QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
         };
         break;
     }
@@ -218,16 +218,16 @@ void tst_DiskFull::writerKeepsEverything()
     switch (writer) {
     case Writer::Save:
         // Still editing, with the typing in the open boxes.
-        QCOMPARE(m->cmdEoR->text(), QStringLiteral("Save"));
-        QVERIFY(m->cmdcancel->isEnabled());
-        QVERIFY(!m->txtadr->isReadOnly());
+        QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Save"));
+        QVERIFY(button(m, "cmdcancel")->isEnabled());
+        QVERIFY(!box(m, "txtadr")->isReadOnly());
         QCOMPARE(shown(m), typed);
         QCOMPARE(m->store().listIndex(), current);
         break;
     case Writer::ImportMerge:
         QVERIFY(!m->waitWindow()->isVisible());
         QVERIFY(!m->readerWindow());
-        QCOMPARE(m->importDialog()->TAGnum->text(), QStringLiteral("0"));
+        QCOMPARE(label(m->importDialog(), "TAGnum")->text(), QStringLiteral("0"));
         QCOMPARE(shown(m), base.at(0));
         break;
     default:

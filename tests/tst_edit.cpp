@@ -39,12 +39,12 @@ QPushButton *button(frmMain *m, const char *name)
 void browseTo(frmMain *m, int index)
 {
     if (index == m->store().count() - 1) {
-        QTest::mouseClick(m->Command4, Qt::LeftButton);
+        QTest::mouseClick(button(m, "Command4"), Qt::LeftButton);
         return;
     }
-    QTest::mouseClick(m->Command3, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command3"), Qt::LeftButton);
     for (int i = 0; i < index; ++i)
-        QTest::mouseClick(m->Command2, Qt::LeftButton);
+        QTest::mouseClick(button(m, "Command2"), Qt::LeftButton);
 }
 
 void retype(QLineEdit *box, const QString &text)
@@ -57,11 +57,11 @@ void retype(QLineEdit *box, const QString &text)
 // Browsing or editing, as the user sees it. Returns an empty text when all is as expected.
 QString modeMismatch(frmMain *m, bool editing)
 {
-    if (m->cmdEoR->text() != (editing ? QStringLiteral("Save") : QStringLiteral("Edit")))
-        return QStringLiteral("caption ") + m->cmdEoR->text();
-    if (m->cmdcancel->isEnabled() != editing)
+    if (button(m, "cmdEoR")->text() != (editing ? QStringLiteral("Save") : QStringLiteral("Edit")))
+        return QStringLiteral("caption ") + button(m, "cmdEoR")->text();
+    if (button(m, "cmdcancel")->isEnabled() != editing)
         return QStringLiteral("cmdcancel");
-    for (QLineEdit *box : {m->txtDX, m->txtMGR, m->txtadr}) {
+    for (QLineEdit *box : {box(m, "txtDX"), box(m, "txtMGR"), box(m, "txtadr")}) {
         if (box->isReadOnly() == editing)
             return box->objectName() + QStringLiteral(" locked");
         if (box->palette().color(QPalette::Base) != (editing ? kOpenWhite : kLockedGrey))
@@ -75,7 +75,7 @@ QString modeMismatch(frmMain *m, bool editing)
         if (!button(m, name)->isEnabled())
             return QString::fromLatin1(name);
     }
-    if (!m->txtText->isEnabled() || m->txtText->isReadOnly())
+    if (!box(m, "txtText")->isEnabled() || box(m, "txtText")->isReadOnly())
         return QStringLiteral("txtText");
     return QString();
 }
@@ -112,7 +112,7 @@ void tst_Edit::editOpensTheBoxes()
     QVERIFY(m);
     browseTo(m, 2);
     // Locked, the boxes take neither keys nor pasted text.
-    for (QLineEdit *box : {m->txtDX, m->txtMGR, m->txtadr}) {
+    for (QLineEdit *box : {box(m, "txtDX"), box(m, "txtMGR"), box(m, "txtadr")}) {
         box->setFocus();
         erase(box);
         type(box, QStringLiteral("x ж"));
@@ -121,7 +121,7 @@ void tst_Edit::editOpensTheBoxes()
     QCOMPARE(shown(m), records.at(2));
 
     CursorLog cursor(m);
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
     QCOMPARE(modeMismatch(m, true), QString());
     QCOMPARE(m->store().listIndex(), 2);
     QCOMPARE(shown(m), records.at(2));
@@ -145,18 +145,18 @@ void tst_Edit::leavingEditMode()
     frmMain *m = startOn(program, records);
     QVERIFY(m);
     browseTo(m, 3);
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-    retype(m->txtDX, QStringLiteral("ua9xx"));
-    retype(m->txtadr, QStringLiteral("Новые заметки"));
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
+    retype(box(m, "txtDX"), QStringLiteral("ua9xx"));
+    retype(box(m, "txtadr"), QStringLiteral("Новые заметки"));
     m->move(30, 40);
 
     CursorLog cursor(m);
-    QTest::mouseClick(save ? m->cmdEoR : m->cmdcancel, Qt::LeftButton);
+    QTest::mouseClick(save ? button(m, "cmdEoR") : button(m, "cmdcancel"), Qt::LeftButton);
 
     QCOMPARE(modeMismatch(m, false), QString());
     QCOMPARE(cursor.shapes, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::ArrowCursor}));
-    QVERIFY(m->lblStatus->text().isEmpty());
-    QVERIFY(m->recnum.isEmpty());
+    QVERIFY(label(m, "lblStatus")->text().isEmpty());
+    QVERIFY(m->recnum().isEmpty());
     if (save) {
         QVector<BaseRecord> saved = records;
         saved[3] = {"UA9XX", records.at(3).MGR, QStringLiteral("Новые заметки")};
@@ -174,12 +174,12 @@ void tst_Edit::leavingEditMode()
         QCOMPARE(shown(m), records.at(0));
         QCOMPARE(m->pos(), QPoint(0, 0));
     }
-    QCOMPARE(m->lblRecCount->text(), QStringLiteral("Record : %1").arg(save ? 4 : 1));
+    QCOMPARE(label(m, "lblRecCount")->text(), QStringLiteral("Record : %1").arg(save ? 4 : 1));
 
     // The hit buttons are open again though no search was made, and do nothing.
     const int current = m->store().listIndex();
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
-    QTest::mouseClick(m->cmdBACK, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdBACK"), Qt::LeftButton);
     QCOMPARE(m->store().listIndex(), current);
 }
 
@@ -221,11 +221,11 @@ void tst_Edit::saveWritesRecordInPlace()
     browseTo(m, index);
     QCOMPARE(m->store().listIndex(), index);
 
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-    retype(m->txtDX, typed.at(0));
-    retype(m->txtMGR, typed.at(1));
-    retype(m->txtadr, typed.at(2));
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
+    retype(box(m, "txtDX"), typed.at(0));
+    retype(box(m, "txtMGR"), typed.at(1));
+    retype(box(m, "txtadr"), typed.at(2));
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
 
     QVector<BaseRecord> expected = records;
     expected[index] = {saved.at(0), saved.at(1), saved.at(2)};
@@ -245,8 +245,8 @@ void tst_Edit::saveUnchangedKeepsBytes()
     const QByteArray before = program.database();
     for (int index : {0, 2}) {
         browseTo(m, index);
-        QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-        QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+        QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
+        QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
         QCOMPARE(program.database(), before);
     }
 }
@@ -277,7 +277,7 @@ void tst_Edit::failedSaveKeepsTyping()
     QVERIFY(m);
     const QByteArray before = program.database();
     browseTo(m, 2);
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
     auto *edited = m->findChild<QLineEdit *>(box);
     edited->setFocus();
     erase(edited);
@@ -290,7 +290,7 @@ void tst_Edit::failedSaveKeepsTyping()
         QVERIFY(limit->active());
     }
     auto seen = answerNextBox(QMessageBox::Ok, m);
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
     QTRY_VERIFY(seen->shown);
     limit.reset();
 
@@ -305,7 +305,7 @@ void tst_Edit::failedSaveKeepsTyping()
     if (!diskFull)
         retype(edited, QStringLiteral("OK"));
     const BaseRecord mended = shown(m);
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
     QVector<BaseRecord> expected = records;
     expected[2] = mended;
     QCOMPARE(program.database(), fileBytes(expected));
@@ -339,7 +339,7 @@ void tst_Edit::typedCapitals()
     frmMain *m = startOn(program, {{"R0AA", "5", "Notes"}});
     QVERIFY(m);
     if (editing)
-        QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+        QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
     auto *target = m->findChild<QLineEdit *>(box);
     target->setFocus();
     erase(target);
@@ -360,32 +360,32 @@ void tst_Edit::searchLivesBesideEditMode()
         records[i].MGR = QStringLiteral("077");
     frmMain *m = startOn(program, records);
     QVERIFY(m);
-    m->txtText->setFocus();
-    QTest::keyClicks(m->txtText, "077");
-    QTest::mouseClick(m->cmdenter, Qt::LeftButton);
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
+    box(m, "txtText")->setFocus();
+    QTest::keyClicks(box(m, "txtText"), "077");
+    QTest::mouseClick(button(m, "cmdenter"), Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
     QCOMPARE(m->store().listIndex(), 7);
 
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
     // The search box takes text in edit mode; only "Go" is shut.
-    m->txtText->setFocus();
-    QTest::keyClicks(m->txtText, "x");
-    QCOMPARE(m->txtText->text(), QStringLiteral("077X"));
-    retype(m->txtadr, QStringLiteral("edited"));
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+    box(m, "txtText")->setFocus();
+    QTest::keyClicks(box(m, "txtText"), "x");
+    QCOMPARE(box(m, "txtText")->text(), QStringLiteral("077X"));
+    retype(box(m, "txtadr"), QStringLiteral("edited"));
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
 
     QCOMPARE(m->store().at(7).Adr, QStringLiteral("edited"));
-    QCOMPARE(m->txtText->text(), QStringLiteral("077X"));
-    QCOMPARE(m->lblStatus->text(), QStringLiteral("3 finded records"));
-    QCOMPARE(m->recnum, (QVector<int>{3, 7, 10}));
-    QCOMPARE(m->recnumIndex, 1);
+    QCOMPARE(box(m, "txtText")->text(), QStringLiteral("077X"));
+    QCOMPARE(label(m, "lblStatus")->text(), QStringLiteral("3 finded records"));
+    QCOMPARE(m->recnum(), (QVector<int>{3, 7, 10}));
+    QCOMPARE(m->recnumIndex(), 1);
 
     // Cancel keeps them too, and the hit buttons go on from the hit.
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-    QTest::mouseClick(m->cmdcancel, Qt::LeftButton);
-    QCOMPARE(m->lblStatus->text(), QStringLiteral("3 finded records"));
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdcancel"), Qt::LeftButton);
+    QCOMPARE(label(m, "lblStatus")->text(), QStringLiteral("3 finded records"));
     QCOMPARE(m->store().listIndex(), 0);
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
     QCOMPARE(m->store().listIndex(), 10);
 }
 
@@ -396,16 +396,16 @@ void tst_Edit::reloadLeavesEditModeOn()
     frmMain *m = startOn(program, records);
     QVERIFY(m);
     browseTo(m, 2);
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-    retype(m->txtDX, QStringLiteral("lost"));
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
+    retype(box(m, "txtDX"), QStringLiteral("lost"));
 
     // A reload from elsewhere, as the import ends with.
     QVERIFY(m->Form_Load());
     QCOMPARE(modeMismatch(m, true), QString());
     QCOMPARE(shown(m), records.at(0));
 
-    retype(m->txtDX, QStringLiteral("r0new"));
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+    retype(box(m, "txtDX"), QStringLiteral("r0new"));
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
     QVector<BaseRecord> expected = records;
     expected[0].DX = QStringLiteral("R0NEW");
     QCOMPARE(program.database(), fileBytes(expected));
@@ -419,10 +419,10 @@ void tst_Edit::closingInEditModeWritesNothing()
     frmMain *m = startOn(program, records);
     QVERIFY(m);
     browseTo(m, 1);
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-    m->txtDX->setFocus();
-    erase(m->txtDX);
-    type(m->txtDX, QStringLiteral("dropped"));
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
+    box(m, "txtDX")->setFocus();
+    erase(box(m, "txtDX"));
+    type(box(m, "txtDX"), QStringLiteral("dropped"));
     m->close();
     QCOMPARE(program.database(), fileBytes(records));
 
@@ -430,7 +430,7 @@ void tst_Edit::closingInEditModeWritesNothing()
     m = program.start();
     QVERIFY(m);
     QCOMPARE(m->store().records(), records);
-    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
+    QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Edit"));
 }
 
 KEZ_TEST_MAIN(tst_Edit)

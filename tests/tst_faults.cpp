@@ -87,11 +87,11 @@ bool writeWithSparseTail(const QString &path, const QByteArray &records, qint64 
 
 void editNotesAndSave(frmMain *m, const QString &notes)
 {
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-    m->txtadr->setFocus();
-    UserInput::erase(m->txtadr);
-    UserInput::type(m->txtadr, notes);
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
+    box(m, "txtadr")->setFocus();
+    UserInput::erase(box(m, "txtadr"));
+    UserInput::type(box(m, "txtadr"), notes);
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
 }
 
 QVector<BaseRecord> withNotes(QVector<BaseRecord> records, int index, const QString &notes)
@@ -102,8 +102,8 @@ QVector<BaseRecord> withNotes(QVector<BaseRecord> records, int index, const QStr
 
 void cancelEdit(frmMain *m)
 {
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-    QTest::mouseClick(m->cmdcancel, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdcancel"), Qt::LeftButton);
 }
 
 QStringList filesIn(const QString &folder)
@@ -216,7 +216,7 @@ void tst_Faults::readFailures()
     const QByteArray before = fileBytes(records);
     QVERIFY(program.writeDatabase(before));
     const char *at = fault == Fault::LookupEio ? "open" : "read";
-    const QString why = fault == Fault::Removed ? reason(ENOENT)
+    const QString why = fault == Fault::Removed ? QStringLiteral("There is no such file.")
                         : fault == Fault::Emptied ? QStringLiteral("The file is empty.")
                                                   : reason(EIO);
 
@@ -274,7 +274,7 @@ void tst_Faults::readFailures()
 
     // The next change writes the records back, the change included.
     editNotesAndSave(m, QStringLiteral("saved again"));
-    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
+    QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Edit"));
     expected[current].Adr = QStringLiteral("saved again");
     QCOMPARE(program.database(), fileBytes(expected));
     QCOMPARE(m->store().records(), expected);
@@ -322,7 +322,7 @@ void tst_Faults::tooLargeForMemory()
     importTyped(m, large);
     QTRY_VERIFY(seen->shown);
     QVERIFY2(seen->text.contains(large) && seen->text.contains(why), qPrintable(seen->text));
-    QVERIFY(!m->tmr1->isActive());
+    QVERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QCOMPARE(program.database(), base);
 }
 
@@ -349,7 +349,7 @@ void tst_Faults::importStopsAtTheLimit()
     auto beyond = answerNextBox(QMessageBox::Ok);  // one imported record lies past the limit
     importTyped(m, path);
     QTRY_VERIFY(beyond->shown);
-    QTRY_VERIFY(!m->tmr1->isActive());
+    QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QCOMPARE(program.database(), fileBytes(base + imported));
 }
 
@@ -411,7 +411,7 @@ void tst_Faults::lookAlikeFilesStay()
     frmMain *m = program.start();
     QVERIFY(m);
     editNotesAndSave(m, QStringLiteral("saved"));
-    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
+    QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Edit"));
 
     QCOMPARE(readFile(target), fileBytes(withNotes(records, 0, QStringLiteral("saved"))));
     QCOMPARE(QFileInfo(program.databasePath()).isSymLink(), linked);
@@ -544,7 +544,7 @@ void tst_Faults::staleSettingsLock()
     QVERIFY(m);
     QCOMPARE(m->pos(), QPoint(10, 20));
     editNotesAndSave(m, QStringLiteral("saved"));
-    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
+    QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Edit"));
     QCOMPARE(program.database(), fileBytes(withNotes(records, 0, QStringLiteral("saved"))));
     Program::closeAll();
     QCOMPARE(readFile(settings), stored);
@@ -579,7 +579,7 @@ void tst_Faults::folderTakesNoNewFile()
     const QString notes(500, QLatin1Char('n'));
     if (!diskFills) {
         editNotesAndSave(m, notes);
-        QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
+        QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Edit"));
         QCOMPARE(program.database(), fileBytes(withNotes(records, 0, notes)));
         QCOMPARE(filesIn(program.folder()), QStringList{Kez::DatabaseFileName});
         return;
@@ -595,7 +595,7 @@ void tst_Faults::folderTakesNoNewFile()
                  && seen->text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))
                  && seen->text.contains(QStringLiteral("put back")),
              qPrintable(seen->text));
-    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Save"));  // the typed text stays for another try
+    QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Save"));  // the typed text stays for another try
     QCOMPARE(program.database(), before);
 }
 
@@ -614,7 +614,7 @@ void tst_Faults::rootKeepsTheOwner()
     frmMain *m = program.start();
     QVERIFY(m);
     editNotesAndSave(m, QStringLiteral("saved by root"));
-    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Edit"));
+    QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Edit"));
     QCOMPARE(program.database(), fileBytes(withNotes(records, 0, QStringLiteral("saved by root"))));
     struct stat st;
     QVERIFY(::stat(path.constData(), &st) == 0);

@@ -95,7 +95,7 @@ void tst_Import::importOpensFreshDialogAndReloads()
 
     frmMain *m = program.start();
     QVERIFY(m);
-    QTest::mouseClick(m->Command4, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command4"), Qt::LeftButton);
     m->move(90, 90);
 
     frmImport *d = openImport(m);
@@ -105,20 +105,20 @@ void tst_Import::importOpensFreshDialogAndReloads()
     QCOMPARE(d->windowTitle(), QStringLiteral("Import... - [ KEZ search ]"));
     QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
     QCOMPARE(d->size(), QSize(341, 289));
-    QCOMPARE(d->TAGnum->text(), QStringLiteral("0"));
-    QVERIFY(!d->TAGnum->isVisible());
-    QCOMPARE(d->txtSource->text(), QStringLiteral("*.kez"));
-    QCOMPARE(d->focusWidget(), d->txtSource);
+    QCOMPARE(label(d, "TAGnum")->text(), QStringLiteral("0"));
+    QVERIFY(!label(d, "TAGnum")->isVisible());
+    QCOMPARE(box(d, "txtSource")->text(), QStringLiteral("*.kez"));
+    QCOMPARE(d->focusWidget(), box(d, "txtSource"));
 
     // The lists stand at the current folder: the path down to it, then its folders.
     QCOMPARE(d->dir1Path(), QDir(folder.path()).canonicalPath());
-    const QStringList folders = texts(d->Dir1);
+    const QStringList folders = texts(control<QListWidget>(d, "Dir1"));
     QCOMPARE(folders.first(), QStringLiteral("/"));
     QCOMPARE(folders.mid(folders.size() - 3),
              QStringList({QFileInfo(d->dir1Path()).fileName(), "Another", "sub"}));
-    QCOMPARE(d->Dir1->currentRow(), int(folders.size()) - 3);
-    QCOMPARE(texts(d->File1), QStringList({"A.KEZ", "b.kez"}));
-    QCOMPARE(d->Drive1->currentData().toString(), QStorageInfo(folder.path()).rootPath());
+    QCOMPARE(control<QListWidget>(d, "Dir1")->currentRow(), int(folders.size()) - 3);
+    QCOMPARE(texts(control<QListWidget>(d, "File1")), QStringList({"A.KEZ", "b.kez"}));
+    QCOMPARE(control<QComboBox>(d, "Drive1")->currentData().toString(), QStorageInfo(folder.path()).rootPath());
 
     // The main window went back to its stored place and shows the first record.
     QCOMPARE(m->pos(), QPoint(20, 30));
@@ -128,13 +128,13 @@ void tst_Import::importOpensFreshDialogAndReloads()
 
     // "Import" again: the open dialog, with what was chosen in it, makes way for a fresh one.
     QPointer<frmImport> old = d;
-    d->txtSource->setText("x");
-    d->TAGnum->setText("1");
+    box(d, "txtSource")->setText("x");
+    label(d, "TAGnum")->setText("1");
     frmImport *fresh = openImport(m);
     QVERIFY(!old);
     QVERIFY(fresh->isVisible());
-    QCOMPARE(fresh->txtSource->text(), QStringLiteral("*.kez"));
-    QCOMPARE(fresh->TAGnum->text(), QStringLiteral("0"));
+    QCOMPARE(box(fresh, "txtSource")->text(), QStringLiteral("*.kez"));
+    QCOMPARE(label(fresh, "TAGnum")->text(), QStringLiteral("0"));
 }
 
 void tst_Import::browsingFillsSourceBox()
@@ -152,36 +152,36 @@ void tst_Import::browsingFillsSourceBox()
     frmImport *d = openImport(m);
     const QString here = d->dir1Path();
 
-    clickItem(d->File1, "one.kez");
-    QCOMPARE(d->txtSource->text(), here + "/one.kez");
+    clickItem(control<QListWidget>(d, "File1"), "one.kez");
+    QCOMPARE(box(d, "txtSource")->text(), here + "/one.kez");
 
     // Selecting by keys counts as a click.
-    QTest::keyClick(d->File1, Qt::Key_Down);
-    QCOMPARE(d->txtSource->text(), here + "/two.kez");
+    QTest::keyClick(control<QListWidget>(d, "File1"), Qt::Key_Down);
+    QCOMPARE(box(d, "txtSource")->text(), here + "/two.kez");
 
     // A box emptied by hand fills again from the file already selected.
-    UserInput::erase(d->txtSource);
-    QVERIFY(d->txtSource->text().isEmpty());
-    clickItem(d->File1, "two.kez");
-    QCOMPARE(d->txtSource->text(), here + "/two.kez");
+    UserInput::erase(box(d, "txtSource"));
+    QVERIFY(box(d, "txtSource")->text().isEmpty());
+    clickItem(control<QListWidget>(d, "File1"), "two.kez");
+    QCOMPARE(box(d, "txtSource")->text(), here + "/two.kez");
 
     // A single click on a folder only selects it; a double-click opens it.
-    clickItem(d->Dir1, "sub");
+    clickItem(control<QListWidget>(d, "Dir1"), "sub");
     QCOMPARE(d->dir1Path(), here);
-    doubleClickItem(d->Dir1, "sub");
+    doubleClickItem(control<QListWidget>(d, "Dir1"), "sub");
     QCOMPARE(d->dir1Path(), here + "/sub");
     QCOMPARE(d->file1Path(), here + "/sub");
-    QCOMPARE(texts(d->File1), QStringList({"three.kez"}));
-    QCOMPARE(texts(d->Dir1).mid(texts(d->Dir1).size() - 2), QStringList({"sub", "deeper"}));
-    clickItem(d->File1, "three.kez");
-    QCOMPARE(d->txtSource->text(), here + "/sub/three.kez");
+    QCOMPARE(texts(control<QListWidget>(d, "File1")), QStringList({"three.kez"}));
+    QCOMPARE(texts(control<QListWidget>(d, "Dir1")).mid(texts(control<QListWidget>(d, "Dir1")).size() - 2), QStringList({"sub", "deeper"}));
+    clickItem(control<QListWidget>(d, "File1"), "three.kez");
+    QCOMPARE(box(d, "txtSource")->text(), here + "/sub/three.kez");
 
     // And back up by the folder above.
-    doubleClickItem(d->Dir1, QFileInfo(here).fileName());
+    doubleClickItem(control<QListWidget>(d, "Dir1"), QFileInfo(here).fileName());
     QCOMPARE(d->dir1Path(), here);
-    QCOMPARE(texts(d->File1), QStringList({"one.kez", "two.kez"}));
+    QCOMPARE(texts(control<QListWidget>(d, "File1")), QStringList({"one.kez", "two.kez"}));
     // Browsing itself writes nothing into the box.
-    QCOMPARE(d->txtSource->text(), here + "/sub/three.kez");
+    QCOMPARE(box(d, "txtSource")->text(), here + "/sub/three.kez");
 }
 
 void tst_Import::driveList_data()
@@ -204,23 +204,23 @@ void tst_Import::driveList()
     QVERIFY(m);
     frmImport *d = openImport(m);
     const QString here = d->dir1Path();
-    const int before = d->Drive1->currentIndex();
+    const int before = control<QComboBox>(d, "Drive1")->currentIndex();
 
     // Every drive offered can be opened.
-    for (int i = 0; i < d->Drive1->count(); ++i)
-        QVERIFY2(QFileInfo(d->Drive1->itemData(i).toString()).isDir(),
-                 qPrintable(d->Drive1->itemText(i)));
+    for (int i = 0; i < control<QComboBox>(d, "Drive1")->count(); ++i)
+        QVERIFY2(QFileInfo(control<QComboBox>(d, "Drive1")->itemData(i).toString()).isDir(),
+                 qPrintable(control<QComboBox>(d, "Drive1")->itemText(i)));
 
     // A volume that went away after the list was made: the lists stay, the user is told.
-    d->Drive1->addItem(gone, gone);
+    control<QComboBox>(d, "Drive1")->addItem(gone, gone);
     auto seen = answerNextBox(QMessageBox::Ok);
-    d->Drive1->setCurrentIndex(d->Drive1->count() - 1);
+    control<QComboBox>(d, "Drive1")->setCurrentIndex(control<QComboBox>(d, "Drive1")->count() - 1);
     QTRY_VERIFY(seen->shown);
     QCOMPARE(seen->title, QStringLiteral("Attention"));
     QVERIFY2(seen->text.contains(gone), qPrintable(seen->text));
-    QCOMPARE(d->Drive1->currentIndex(), before);
+    QCOMPARE(control<QComboBox>(d, "Drive1")->currentIndex(), before);
     QCOMPARE(d->dir1Path(), here);
-    QCOMPARE(texts(d->File1), QStringList({"one.kez"}));
+    QCOMPARE(texts(control<QListWidget>(d, "File1")), QStringList({"one.kez"}));
 }
 
 void tst_Import::okStartsImport_data()
@@ -255,16 +255,16 @@ void tst_Import::okStartsImport()
     QPointer<frmImport> dialog = d;
 
     if (how == "typed") {
-        UserInput::erase(d->txtSource);
-        QTest::keyClicks(d->txtSource, typedPath);
-        QTest::keyClick(d->txtSource, Qt::Key_Return);
+        UserInput::erase(box(d, "txtSource"));
+        QTest::keyClicks(box(d, "txtSource"), typedPath);
+        QTest::keyClick(box(d, "txtSource"), Qt::Key_Return);
     } else if (how == "double-click") {
-        UserInput::erase(d->txtSource);
-        doubleClickItem(d->File1, "chosen.kez");
+        UserInput::erase(box(d, "txtSource"));
+        doubleClickItem(control<QListWidget>(d, "File1"), "chosen.kez");
     } else {
-        clickItem(d->File1, "chosen.kez");
+        clickItem(control<QListWidget>(d, "File1"), "chosen.kez");
         if (how == "button") {
-            QTest::mouseClick(d->Command1, Qt::LeftButton);
+            QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
         } else {
             const QStringList parts = how.split(' ');
             auto *target = d->findChild<QWidget *>(parts.at(1));
@@ -278,21 +278,21 @@ void tst_Import::okStartsImport()
     // "Ok" has read the file, raised the flag and started the merge, and no more.
     QVERIFY(dialog);
     QVERIFY(!d->isVisible());
-    QCOMPARE(d->TAGnum->text(), QStringLiteral("1"));
-    QVERIFY(m->tmr1->isActive());
-    QCOMPARE(m->tmr1->interval(), 5);
+    QCOMPARE(label(d, "TAGnum")->text(), QStringLiteral("1"));
+    QVERIFY(control<QTimer>(m, "tmr1")->isActive());
+    QCOMPARE(control<QTimer>(m, "tmr1")->interval(), 5);
     QVERIFY(m->waitWindow() && m->waitWindow()->isVisible());
-    QCOMPARE(m->waitWindow()->Label1->text(), QStringLiteral("Please wait ..."));
+    QCOMPARE(label(m->waitWindow(), "Label1")->text(), QStringLiteral("Please wait ..."));
     Form2 *reader = m->readerWindow();
     QVERIFY(reader);
     QVERIFY(!reader->isVisible());
     QCOMPARE(reader->store().records(), expected);
     QCOMPARE(reader->store().listIndex(), 0);
-    QCOMPARE(reader->txtDX->text(), expected.at(0).DX);
-    QCOMPARE(reader->txtadr->text(), expected.at(0).Adr);
+    QCOMPARE(box(reader, "txtDX")->text(), expected.at(0).DX);
+    QCOMPARE(box(reader, "txtadr")->text(), expected.at(0).Adr);
     QCOMPARE(program.database(), fileBytes(base));
 
-    QTRY_VERIFY(!m->tmr1->isActive());
+    QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QCOMPARE(program.database(), fileBytes(base + expected));
     QCOMPARE(m->store().records(), base + expected);
 }
@@ -313,13 +313,13 @@ void tst_Import::emptySourceIsRefused()
     frmMain *m = program.start();
     QVERIFY(m);
     frmImport *d = openImport(m);
-    UserInput::erase(d->txtSource);
+    UserInput::erase(box(d, "txtSource"));
 
     auto seen = answerNextBox(QMessageBox::Ok);
     if (byEnter)
-        QTest::keyClick(d->txtSource, Qt::Key_Return);
+        QTest::keyClick(box(d, "txtSource"), Qt::Key_Return);
     else
-        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
     QTRY_VERIFY(seen->shown);
     QCOMPARE(seen->title, QStringLiteral("Attention"));
     QCOMPARE(seen->text, QStringLiteral("Please choose file to import."));
@@ -327,8 +327,8 @@ void tst_Import::emptySourceIsRefused()
     QCOMPARE(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
     QVERIFY(d->isVisible());
-    QCOMPARE(d->TAGnum->text(), QStringLiteral("0"));
-    QVERIFY(!m->tmr1->isActive());
+    QCOMPARE(label(d, "TAGnum")->text(), QStringLiteral("0"));
+    QVERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QVERIFY(!m->waitWindow());
     QVERIFY(!m->readerWindow());
     QCOMPARE(program.database(), fileBytes(numbered(2)));
@@ -352,15 +352,15 @@ void tst_Import::cancelAndEscape()
     frmMain *m = program.start();
     QVERIFY(m);
     frmImport *d = openImport(m);
-    clickItem(d->File1, "one.kez");
+    clickItem(control<QListWidget>(d, "File1"), "one.kez");
 
     if (how == "button")
-        QTest::mouseClick(d->cmdcancel, Qt::LeftButton);
+        QTest::mouseClick(button(d, "cmdcancel"), Qt::LeftButton);
     else
         QTest::keyClick(d->findChild<QWidget *>(how), Qt::Key_Escape);
     QVERIFY(!d->isVisible());
     QTRY_VERIFY(!m->importDialog());
-    QVERIFY(!m->tmr1->isActive());
+    QVERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QVERIFY(!m->waitWindow());
     QCOMPARE(program.database(), fileBytes(numbered(3)));
     QCOMPARE(m->store().listIndex(), 0);
@@ -391,18 +391,18 @@ void tst_Import::unusableImportFile()
     frmMain *m = program.start();
     QVERIFY(m);
     frmImport *d = openImport(m);
-    d->txtSource->setText(source);
+    box(d, "txtSource")->setText(source);
 
     auto seen = answerNextBox(QMessageBox::Ok);
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
     QTRY_VERIFY(seen->shown);
     QCOMPARE(seen->title, QStringLiteral("Attention"));
     QVERIFY2(seen->text.contains("\n" + source + "\n"), qPrintable(seen->text));
     QVERIFY2(seen->text.contains(reason), qPrintable(seen->text));
 
     QVERIFY(!d->isVisible());
-    QCOMPARE(d->TAGnum->text(), QStringLiteral("0"));
-    QVERIFY(!m->tmr1->isActive());
+    QCOMPARE(label(d, "TAGnum")->text(), QStringLiteral("0"));
+    QVERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QVERIFY(m->waitWindow() && !m->waitWindow()->isVisible());
     QVERIFY(!m->readerWindow());
     QCOMPARE(program.database(), fileBytes(numbered(2)));
@@ -442,20 +442,20 @@ void tst_Import::twoTicksAppendInFileOrder()
     frmMain *m = program.start();
     QVERIFY(m);
     frmImport *d = openImport(m);
-    clickItem(d->File1, "in.kez");
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
-    QVERIFY(m->tmr1->isActive());
-    m->tmr1->stop();  // the ticks are ours to give here
+    clickItem(control<QListWidget>(d, "File1"), "in.kez");
+    QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
+    QVERIFY(control<QTimer>(m, "tmr1")->isActive());
+    control<QTimer>(m, "tmr1")->stop();  // the ticks are ours to give here
 
-    QTest::mouseClick(m->Command4, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command4"), Qt::LeftButton);
     m->move(200, 200);
 
     // The tick with the flag up: the append, one reload, the wait window hidden.
     m->tmr1_Timer();
     QCOMPARE(program.database(), fileBytes(base + imported));
     QCOMPARE(m->store().records(), base + imported);
-    QCOMPARE(d->TAGnum->text(), QStringLiteral("0"));
-    QVERIFY(m->tmr1->isActive());
+    QCOMPARE(label(d, "TAGnum")->text(), QStringLiteral("0"));
+    QVERIFY(control<QTimer>(m, "tmr1")->isActive());
     QVERIFY(!m->waitWindow()->isVisible());
     QVERIFY(m->readerWindow());
     QVERIFY(m->importDialog() == d && !d->isVisible());
@@ -465,14 +465,14 @@ void tst_Import::twoTicksAppendInFileOrder()
     // The tick with the flag down: the finish.
     m->move(200, 200);
     m->tmr1_Timer();
-    QVERIFY(!m->tmr1->isActive());
+    QVERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QVERIFY(!m->readerWindow());
     QVERIFY(!m->waitWindow()->isVisible());
-    QCOMPARE(d->TAGnum->text(), QStringLiteral("0"));
+    QCOMPARE(label(d, "TAGnum")->text(), QStringLiteral("0"));
     QCOMPARE(program.database(), fileBytes(base + imported));
     QCOMPARE(m->store().listIndex(), 0);
     QCOMPARE(shown(m), base.at(0));
-    QCOMPARE(m->lbltotal->text(), QStringLiteral("Total records :%1").arg(base.size() + imported.size()));
+    QCOMPARE(label(m, "lbltotal")->text(), QStringLiteral("Total records :%1").arg(base.size() + imported.size()));
     QCOMPARE(m->pos(), QPoint(10, 10));
     QCOMPARE(storedSetting("left"), QStringLiteral("150"));
 }
@@ -488,9 +488,9 @@ void tst_Import::secondImportAddsAgainAndReusesWaitWindow()
     QVERIFY(m);
 
     frmImport *d = openImport(m);
-    clickItem(d->File1, "in.kez");
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
-    QTRY_VERIFY(!m->tmr1->isActive());
+    clickItem(control<QListWidget>(d, "File1"), "in.kez");
+    QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
+    QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QPointer<Form1> wait = m->waitWindow();
     QVERIFY(wait && !wait->isVisible());
 
@@ -498,10 +498,10 @@ void tst_Import::secondImportAddsAgainAndReusesWaitWindow()
     QPointer<frmImport> first = d;
     d = openImport(m);
     QVERIFY(!first);
-    clickItem(d->File1, "in.kez");
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    clickItem(control<QListWidget>(d, "File1"), "in.kez");
+    QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
     QVERIFY(m->waitWindow() == wait && wait->isVisible());
-    QTRY_VERIFY(!m->tmr1->isActive());
+    QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QCOMPARE(program.database(), fileBytes(numbered(1) + twice + twice));
 }
 
@@ -522,15 +522,15 @@ void tst_Import::waitWindowClick()
     frmMain *m = program.start();
     QVERIFY(m);
     frmImport *d = openImport(m);
-    clickItem(d->File1, "in.kez");
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    clickItem(control<QListWidget>(d, "File1"), "in.kez");
+    QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
     QPointer<Form1> wait = m->waitWindow();
     QVERIFY(wait && wait->isVisible());
     QVERIFY(wait->windowFlags() & Qt::FramelessWindowHint);
     m->move(40, 60);
 
     if (onLabel)
-        QTest::mouseClick(wait->Label1, Qt::LeftButton);
+        QTest::mouseClick(label(wait, "Label1"), Qt::LeftButton);
     else
         QTest::mouseClick(wait, Qt::LeftButton, {}, QPoint(3, 3));  // beside the caption
     QCOMPARE(storedSetting("left"), QStringLiteral("600"));
@@ -541,14 +541,14 @@ void tst_Import::waitWindowClick()
     QTRY_VERIFY(!wait);
 
     // The merge goes on without it; the next import shows a new wait window.
-    QTRY_VERIFY(!m->tmr1->isActive());
+    QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QCOMPARE(m->store().count(), 2);
     QCOMPARE(m->pos(), QPoint(40, 60));
     d = openImport(m);
-    clickItem(d->File1, "in.kez");
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    clickItem(control<QListWidget>(d, "File1"), "in.kez");
+    QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
     QVERIFY(m->waitWindow() && m->waitWindow()->isVisible());
-    QTRY_VERIFY(!m->tmr1->isActive());
+    QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
 }
 
 void tst_Import::closingMainWindowEndsImportWindows()
@@ -560,10 +560,10 @@ void tst_Import::closingMainWindowEndsImportWindows()
     frmMain *m = program.start();
     QVERIFY(m);
     frmImport *d = openImport(m);
-    clickItem(d->File1, "in.kez");
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    clickItem(control<QListWidget>(d, "File1"), "in.kez");
+    QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
     QPointer<QWidget> windows[] = {m->importDialog(), m->waitWindow(), m->readerWindow()};
-    m->tmr1->stop();  // the user is quicker than the merge
+    control<QTimer>(m, "tmr1")->stop();  // the user is quicker than the merge
 
     m->close();
     for (const QPointer<QWidget> &w : windows)
@@ -580,19 +580,19 @@ void tst_Import::flagDownAtFirstTickWritesNothing()
     frmMain *m = program.start();
     QVERIFY(m);
     frmImport *d = openImport(m);
-    clickItem(d->File1, "in.kez");
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
-    m->tmr1->stop();
+    clickItem(control<QListWidget>(d, "File1"), "in.kez");
+    QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
+    control<QTimer>(m, "tmr1")->stop();
 
     // An "Import" that came in before the first tick: its fresh dialog's flag is down.
     frmImport *fresh = openImport(m);
-    m->tmr1->start();
-    QTRY_VERIFY(!m->tmr1->isActive());
+    control<QTimer>(m, "tmr1")->start();
+    QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QCOMPARE(program.database(), fileBytes(numbered(2)));
     QVERIFY(!m->readerWindow());
     QVERIFY(!m->waitWindow()->isVisible());
     QVERIFY(fresh->isVisible());
-    QCOMPARE(fresh->TAGnum->text(), QStringLiteral("0"));
+    QCOMPARE(label(fresh, "TAGnum")->text(), QStringLiteral("0"));
 }
 
 // A new "Ok" between the two ticks of an import reads its own file, and that is what
@@ -608,17 +608,17 @@ void tst_Import::okBeforeFinishImportsNewFile()
     QVERIFY(m);
 
     frmImport *d = openImport(m);
-    clickItem(d->File1, "a.kez");
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
-    m->tmr1->stop();
+    clickItem(control<QListWidget>(d, "File1"), "a.kez");
+    QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
+    control<QTimer>(m, "tmr1")->stop();
     m->tmr1_Timer();  // merged; the finish is still to come
     QVERIFY(m->readerWindow());
 
     d = openImport(m);
-    clickItem(d->File1, "b.kez");
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    clickItem(control<QListWidget>(d, "File1"), "b.kez");
+    QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
     QCOMPARE(m->readerWindow()->store().records(), numbered(3, "B"));
-    QTRY_VERIFY(!m->tmr1->isActive());
+    QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QCOMPARE(program.database(), fileBytes(numbered(1) + numbered(2, "A") + numbered(3, "B")));
     QVERIFY(!m->readerWindow());
 }
@@ -653,14 +653,14 @@ void tst_Import::recordsBeyondLimitAreKeptAndTold()
     frmMain *m = program.start();
     QVERIFY(m);
     frmImport *d = openImport(m);
-    clickItem(d->File1, "in.kez");
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    clickItem(control<QListWidget>(d, "File1"), "in.kez");
+    QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
     QCOMPARE(m->readerWindow()->store().count(), read);
 
     std::shared_ptr<BoxSeen> seen;
     if (beyond > 0)
         seen = answerNextBox(QMessageBox::Ok);
-    QTRY_VERIFY(!m->tmr1->isActive());
+    QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
     if (seen) {
         QVERIFY(seen->shown);
         QCOMPARE(seen->title, QStringLiteral("Attention"));
@@ -689,9 +689,9 @@ void tst_Import::failedWriteLeavesDatabase()
     frmMain *m = program.start();
     QVERIFY(m);
     frmImport *d = openImport(m);
-    clickItem(d->File1, "in.kez");
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
-    m->tmr1->stop();
+    clickItem(control<QListWidget>(d, "File1"), "in.kez");
+    QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
+    control<QTimer>(m, "tmr1")->stop();
 
     // A disk that takes no file above 4 KiB: the merged base does not fit.
     FileSizeLimit limit(4096);
@@ -707,8 +707,8 @@ void tst_Import::failedWriteLeavesDatabase()
     QCOMPARE(m->store().records(), base);
     QVERIFY(!m->waitWindow()->isVisible());
 
-    QVERIFY(m->tmr1->isActive());
-    QTRY_VERIFY(!m->tmr1->isActive());
+    QVERIFY(control<QTimer>(m, "tmr1")->isActive());
+    QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
     QVERIFY(!m->readerWindow());
     QCOMPARE(program.database(), fileBytes(base));
     QVERIFY(QDir(program.folder()).entryList(QDir::Files) == QStringList{"Mainbase.dat"});
@@ -724,29 +724,29 @@ void tst_Import::editModeAndHitsAreLeftAlone()
     frmMain *m = program.start();
     QVERIFY(m);
 
-    QTest::keyClicks(m->txtText, "UA9XX");
-    QTest::mouseClick(m->cmdenter, Qt::LeftButton);
-    QCOMPARE(m->recnum, QVector<int>({0, 2}));
-    const QString status = m->lblStatus->text();
+    QTest::keyClicks(box(m, "txtText"), "UA9XX");
+    QTest::mouseClick(button(m, "cmdenter"), Qt::LeftButton);
+    QCOMPARE(m->recnum(), QVector<int>({0, 2}));
+    const QString status = label(m, "lblStatus")->text();
 
     // The dialog does not block the main window: it can be put in edit mode meanwhile.
     frmImport *d = openImport(m);
-    clickItem(d->File1, "in.kez");
-    QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Save"));
-    UserInput::erase(m->txtDX);
-    QTest::keyClicks(m->txtDX, "EDITED");
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
-    QTRY_VERIFY(!m->tmr1->isActive());
+    clickItem(control<QListWidget>(d, "File1"), "in.kez");
+    QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
+    QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Save"));
+    UserInput::erase(box(m, "txtDX"));
+    QTest::keyClicks(box(m, "txtDX"), "EDITED");
+    QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
+    QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
 
     QCOMPARE(program.database(), fileBytes(base + QVector<BaseRecord>{{"UA9XX", "4", "d"}}));
     QCOMPARE(shown(m), base.at(0));
-    QCOMPARE(m->cmdEoR->text(), QStringLiteral("Save"));
-    QVERIFY(m->cmdcancel->isEnabled());
-    QVERIFY(!m->Command8->isEnabled());
-    QVERIFY(!m->txtDX->isReadOnly());
-    QCOMPARE(m->recnum, QVector<int>({0, 2}));
-    QCOMPARE(m->lblStatus->text(), status);
+    QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Save"));
+    QVERIFY(button(m, "cmdcancel")->isEnabled());
+    QVERIFY(!button(m, "Command8")->isEnabled());
+    QVERIFY(!box(m, "txtDX")->isReadOnly());
+    QCOMPARE(m->recnum(), QVector<int>({0, 2}));
+    QCOMPARE(label(m, "lblStatus")->text(), status);
 }
 
 KEZ_TEST_MAIN(tst_Import)

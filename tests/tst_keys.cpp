@@ -52,7 +52,7 @@ public:
                 box->done(box->button(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok);
             } else if (auto *d = qobject_cast<frmNEWRec *>(modal)) {
                 ++answered;
-                d->cmdcancel->click();
+                button(d, "cmdcancel")->click();
             }
         });
         m_timer.start();
@@ -131,30 +131,30 @@ void tst_Keys::tabNeverReachesUpdateButton()
     frmMain *m = startShown(program, numbered(3));
     QVERIFY(m);
     if (editing)
-        QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-    QSignalSpy rewrites(m->Command5, &QPushButton::clicked);
+        QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
+    QSignalSpy rewrites(button(m, "Command5"), &QPushButton::clicked);
     const QByteArray before = program.database();
 
-    m->txtText->setFocus();
+    box(m, "txtText")->setFocus();
     QSet<QWidget *> reached;
-    for (int i = 0; i < 60 && !(i > 0 && m->focusWidget() == m->txtText); ++i) {
+    for (int i = 0; i < 60 && !(i > 0 && m->focusWidget() == box(m, "txtText")); ++i) {
         QWidget *w = m->focusWidget();
         QVERIFY(w);
         reached.insert(w);
         // Space presses whatever button has the focus; it must never be the hidden one.
-        if (w == m->Command5)
+        if (w == button(m, "Command5"))
             press(m, Qt::Key_Space);
         press(m, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
               backwards ? Qt::ShiftModifier : Qt::NoModifier);
     }
-    QCOMPARE(m->focusWidget(), m->txtText);  // the walk went round the whole window
-    QVERIFY(!reached.contains(m->Command5));
-    for (QWidget *w : {static_cast<QWidget *>(m->txtDX), static_cast<QWidget *>(m->cmdEoR),
-                       static_cast<QWidget *>(m->cmdhelp), static_cast<QWidget *>(m->cmdUpdate)})
+    QCOMPARE(m->focusWidget(), box(m, "txtText"));  // the walk went round the whole window
+    QVERIFY(!reached.contains(button(m, "Command5")));
+    for (QWidget *w : {static_cast<QWidget *>(box(m, "txtDX")), static_cast<QWidget *>(button(m, "cmdEoR")),
+                       static_cast<QWidget *>(button(m, "cmdhelp")), static_cast<QWidget *>(button(m, "cmdUpdate"))})
         QVERIFY2(reached.contains(w), qPrintable(w->objectName()));
     QCOMPARE(rewrites.count(), 0);
     QCOMPARE(program.database(), before);
-    QCOMPARE(m->cmdEoR->text(), editing ? QStringLiteral("Save") : QStringLiteral("Edit"));
+    QCOMPARE(button(m, "cmdEoR")->text(), editing ? QStringLiteral("Save") : QStringLiteral("Edit"));
 }
 
 void tst_Keys::lockedBoxesTakeNoComposedText_data()
@@ -189,7 +189,7 @@ void tst_Keys::lockedBoxesTakeNoComposedText()
     frmMain *m = startShown(program, {{"R0AA", "101", "Kezhma"}});
     QVERIFY(m);
     if (editing)
-        QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
+        QTest::mouseClick(button(m, "cmdEoR"), Qt::LeftButton);
     QWidget *owner = m;
     if (window == QLatin1String("Form2"))
         owner = m->loadReaderWindow();
@@ -248,12 +248,12 @@ void tst_Keys::enterPressesFocusedButton()
     records[1].MGR = records[3].MGR = QStringLiteral("077");
     frmMain *m = startShown(program, records);
     QVERIFY(m);
-    QTest::mouseClick(m->Command2, Qt::LeftButton);
+    QTest::mouseClick(Fixture::button(m, "Command2"), Qt::LeftButton);
     if (before == QLatin1String("edit"))
-        QTest::mouseClick(m->cmdEoR, Qt::LeftButton);
-    m->txtText->setText(QStringLiteral("077"));
+        QTest::mouseClick(Fixture::button(m, "cmdEoR"), Qt::LeftButton);
+    box(m, "txtText")->setText(QStringLiteral("077"));
     if (before == QLatin1String("search"))
-        QTest::mouseClick(m->cmdenter, Qt::LeftButton);
+        QTest::mouseClick(Fixture::button(m, "cmdenter"), Qt::LeftButton);
 
     auto *target = m->findChild<QPushButton *>(button);
     QVERIFY(target && target->isEnabled());
@@ -278,12 +278,12 @@ void tst_Keys::waitWindowIsPaintedBeforeTheRead()
     for (int round = 0; round < 2; ++round) {
         frmImport *d = openImport(m);
         QVERIFY(d);
-        d->txtSource->setText(folder.file("more.kez"));
+        box(d, "txtSource")->setText(folder.file("more.kez"));
         ReadWatch watch;
-        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
         QVERIFY(watch.readerLoaded);
         QVERIFY2(watch.paintedBeforeRead, qPrintable(QString::number(round)));
-        QTRY_VERIFY(!m->tmr1->isActive());
+        QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
         QCOMPARE(m->store().count(), 2 + 3 * (round + 1));
         QVERIFY(!m->waitWindow()->isVisible());
     }

@@ -180,7 +180,7 @@ void tst_Looks::facesStandInForTheLayoutFonts()
     QCOMPARE(info.bold(), bold);
     QCOMPARE(info.pixelSize(), pixels);
     // Text boxes and buttons use the window's default font.
-    for (QWidget *w : {static_cast<QWidget *>(m->Command2), static_cast<QWidget *>(m->txtText)}) {
+    for (QWidget *w : {static_cast<QWidget *>(button(m, "Command2")), static_cast<QWidget *>(box(m, "txtText"))}) {
         QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(QFontInfo(w->font()).pixelSize(), 11);
     }
@@ -198,18 +198,18 @@ void tst_Looks::everyCaptionFits()
     QVERIFY(program.writeDatabase(records));
     frmMain *m = program.start();
     QVERIFY(m);
-    m->txtText->setText(QStringLiteral("0128"));
+    box(m, "txtText")->setText(QStringLiteral("0128"));
     m->cmdenter_Click();
-    QCOMPARE(m->lblStatus->text(), QStringLiteral("32735 finded records"));
+    QCOMPARE(label(m, "lblStatus")->text(), QStringLiteral("32735 finded records"));
     m->Command4_Click();
-    QCOMPARE(m->lbltotal->text(), QStringLiteral("Total records :32735"));
-    QCOMPARE(m->lblRecCount->text(), QStringLiteral("Record : 32735"));
+    QCOMPARE(label(m, "lbltotal")->text(), QStringLiteral("Total records :32735"));
+    QCOMPARE(label(m, "lblRecCount")->text(), QStringLiteral("Record : 32735"));
 
     QStringList found = misfits(m);
-    m->txtText->setText(QString());
+    box(m, "txtText")->setText(QString());
     m->cmdenter_Click();  // the other status texts
     found += misfits(m);
-    m->txtText->setText(QStringLiteral("NOTHING"));
+    box(m, "txtText")->setText(QStringLiteral("NOTHING"));
     m->cmdenter_Click();
     found += misfits(m);
 
@@ -218,7 +218,7 @@ void tst_Looks::everyCaptionFits()
     found += misfits(splash);
     delete splash;
 
-    auto *newRecord = new frmNEWRec(m);
+    auto *newRecord = new frmNEWRec;
     newRecord->show();
     found += misfits(newRecord);
     delete newRecord;
@@ -289,7 +289,7 @@ void tst_Looks::coloursOnScreen()
         QDir::setCurrent(before);
         w = m->importDialog();
     } else if (window == QLatin1String("frmNEWRec")) {
-        w = new frmNEWRec(m);
+        w = new frmNEWRec;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
     }
@@ -306,11 +306,11 @@ void tst_Looks::buttonRowsAreEven()
     frmMain *m = program.start();
     QVERIFY(m);
     // 1200 twips each; only "Help" is 1215.
-    for (QPushButton *b : {m->Command3, m->Command1, m->Command2, m->Command4, m->cmdEoR,
-                           m->cmdcancel, m->Command8, m->Command6, m->Command7, m->cmdDelAll,
-                           m->cmdUpdate})
+    for (QPushButton *b : {button(m, "Command3"), button(m, "Command1"), button(m, "Command2"), button(m, "Command4"), button(m, "cmdEoR"),
+                           button(m, "cmdcancel"), button(m, "Command8"), button(m, "Command6"), button(m, "Command7"), button(m, "cmdDelAll"),
+                           button(m, "cmdUpdate")})
         QCOMPARE(b->size(), QSize(80, 25));
-    QCOMPARE(m->cmdhelp->size(), QSize(81, 25));
+    QCOMPARE(button(m, "cmdhelp")->size(), QSize(81, 25));
 }
 
 KEZ_TEST_MAIN(tst_Looks)

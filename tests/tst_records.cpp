@@ -84,9 +84,9 @@ void tst_Records::dialogAsLaidOut()
             QTest::keyClick(w, Qt::Key_Tab);
             w = QApplication::focusWidget();
         }
-        QTest::mouseClick(d->cmdcancel, Qt::LeftButton);
+        QTest::mouseClick(button(d, "cmdcancel"), Qt::LeftButton);
     });
-    QTest::mouseClick(m->Command6, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command6"), Qt::LeftButton);
     QVERIFY(seen->shown);
     QCOMPARE(focusOrder, QStringList({"DX", "MGR", "Adr", "Command1", "cmdcancel", "DX"}));
 
@@ -100,15 +100,15 @@ void tst_Records::dialogAsLaidOut()
     QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint
                        | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint)));
     QCOMPARE(d->palette().color(QPalette::Window), QColor(209, 235, 218));
-    QCOMPARE(d->Adr->palette().color(QPalette::Base), QColor(Qt::white));
-    QCOMPARE(d->Label4->text(), QStringLiteral("NEW RECORD"));
-    QCOMPARE(d->Label1->text(), QStringLiteral("Calsign :"));
-    QCOMPARE(d->Label2->text(), QStringLiteral("KEZ num :"));
-    QCOMPARE(d->Label3->text(), QStringLiteral("Notes :"));
-    QCOMPARE(d->Command1->text(), QStringLiteral("Ok"));
-    QCOMPARE(d->cmdcancel->text(), QStringLiteral("Cancel"));
-    QVERIFY(!d->Command1->isDefault() && !d->cmdcancel->isDefault());
-    QVERIFY(!d->Command1->autoDefault() && !d->cmdcancel->autoDefault());
+    QCOMPARE(box(d, "Adr")->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(label(d, "Label4")->text(), QStringLiteral("NEW RECORD"));
+    QCOMPARE(label(d, "Label1")->text(), QStringLiteral("Calsign :"));
+    QCOMPARE(label(d, "Label2")->text(), QStringLiteral("KEZ num :"));
+    QCOMPARE(label(d, "Label3")->text(), QStringLiteral("Notes :"));
+    QCOMPARE(button(d, "Command1")->text(), QStringLiteral("Ok"));
+    QCOMPARE(button(d, "cmdcancel")->text(), QStringLiteral("Cancel"));
+    QVERIFY(!button(d, "Command1")->isDefault() && !button(d, "cmdcancel")->isDefault());
+    QVERIFY(!button(d, "Command1")->autoDefault() && !button(d, "cmdcancel")->autoDefault());
 }
 
 void tst_Records::addAppendsRecord_data()
@@ -147,18 +147,18 @@ void tst_Records::addAppendsRecord()
     QVERIFY(program.writeDatabase(records));
     frmMain *m = program.start();
     QVERIFY(m);
-    QTest::mouseClick(m->Command2, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command2"), Qt::LeftButton);
 
     auto seen = answerNewRecord(m, [=](frmNEWRec *d, DialogSeen &) {
-        type(d->DX, dx);
-        type(d->MGR, mgr);
-        type(d->Adr, adr);
+        type(box(d, "DX"), dx);
+        type(box(d, "MGR"), mgr);
+        type(box(d, "Adr"), adr);
         if (finish == "Ok")
-            QTest::mouseClick(d->Command1, Qt::LeftButton);
+            QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
         else
             QTest::keyClick(d->findChild<QWidget *>(finish), Qt::Key_Return);
     });
-    QTest::mouseClick(m->Command6, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command6"), Qt::LeftButton);
     QVERIFY(seen->shown);
     QCOMPARE(seen->texts, QStringLiteral("||"));
     QCOMPARE(seen->tag, QStringLiteral("0"));
@@ -169,8 +169,8 @@ void tst_Records::addAppendsRecord()
     QCOMPARE(m->store().records(), expected);
     QCOMPARE(m->store().listIndex(), 3);
     QCOMPARE(shown(m), expected.last());
-    QCOMPARE(m->lblRecCount->text(), QStringLiteral("Record : 4"));
-    QCOMPARE(m->lbltotal->text(), QStringLiteral("Total records :4"));
+    QCOMPARE(label(m, "lblRecCount")->text(), QStringLiteral("Record : 4"));
+    QCOMPARE(label(m, "lbltotal")->text(), QStringLiteral("Total records :4"));
     QCOMPARE(m->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -192,32 +192,32 @@ void tst_Records::addStoresNothing()
     QVERIFY(program.writeDatabase(numbered(4)));
     frmMain *m = program.start();
     QVERIFY(m);
-    QTest::mouseClick(m->Command2, Qt::LeftButton);
-    QTest::mouseClick(m->Command2, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command2"), Qt::LeftButton);
     m->move(30, 40);
     const QByteArray before = program.database();
 
     auto seen = answerNewRecord(m, [how](frmNEWRec *d, DialogSeen &s) {
         if (how.startsWith("empty")) {
             if (how.endsWith("enter"))
-                QTest::keyClick(d->MGR, Qt::Key_Return);
+                QTest::keyClick(box(d, "MGR"), Qt::Key_Return);
             else
-                QTest::mouseClick(d->Command1, Qt::LeftButton);
+                QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
             return;
         }
-        type(d->DX, "UA0ZZ");
-        type(d->Adr, "typed");
+        type(box(d, "DX"), "UA0ZZ");
+        type(box(d, "Adr"), "typed");
         if (how == "esc") {
-            for (QWidget *w : {(QWidget *)d->DX, (QWidget *)d->Adr, (QWidget *)d->Command1})
+            for (QWidget *w : {(QWidget *)box(d, "DX"), (QWidget *)box(d, "Adr"), (QWidget *)button(d, "Command1")})
                 QTest::keyClick(w, Qt::Key_Escape);
             s.stillOpen = d->isVisible();
         }
         if (how == "close")
             d->close();
         else
-            QTest::mouseClick(d->cmdcancel, Qt::LeftButton);
+            QTest::mouseClick(button(d, "cmdcancel"), Qt::LeftButton);
     });
-    QTest::mouseClick(m->Command6, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command6"), Qt::LeftButton);
     QVERIFY(seen->shown);
     if (how == "esc")
         QVERIFY(seen->stillOpen);
@@ -244,7 +244,7 @@ void tst_Records::dialogLoadsOnceAndOpensEmpty()
 
     m->move(50, 60);
     auto first = answerNewRecord(m, typeAndOk("r0aa", "", "first"));
-    QTest::mouseClick(m->Command6, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command6"), Qt::LeftButton);
     QVERIFY(first->shown);
     QCOMPARE(m->pos(), QPoint(50, 60));
     QCOMPARE(storedSetting("left"), QStringLiteral("750"));
@@ -253,17 +253,17 @@ void tst_Records::dialogLoadsOnceAndOpensEmpty()
 
     m->move(70, 80);
     auto cancelled = answerNewRecord(m, [](frmNEWRec *d, DialogSeen &) {
-        type(d->DX, "gone");
-        type(d->MGR, "gone");
-        type(d->Adr, "gone");
-        QTest::mouseClick(d->cmdcancel, Qt::LeftButton);
+        type(box(d, "DX"), "gone");
+        type(box(d, "MGR"), "gone");
+        type(box(d, "Adr"), "gone");
+        QTest::mouseClick(button(d, "cmdcancel"), Qt::LeftButton);
     });
-    QTest::mouseClick(m->Command6, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command6"), Qt::LeftButton);
     QCOMPARE(cancelled->texts, QStringLiteral("||"));
     QCOMPARE(m->pos(), QPoint(70, 80));  // no reload
 
     auto again = answerNewRecord(m, typeAndOk("r0aa", "", "second"));
-    QTest::mouseClick(m->Command6, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command6"), Qt::LeftButton);
     QCOMPARE(again->texts, QStringLiteral("||"));
     QCOMPARE(again->tag, QStringLiteral("0"));
     QCOMPARE(m->pos(), QPoint(50, 60));
@@ -285,7 +285,7 @@ void tst_Records::addRefusedOnFullStore()
     QVERIFY(m);
 
     auto box = answerNextBox(QMessageBox::Ok, m);
-    QTest::mouseClick(m->Command6, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command6"), Qt::LeftButton);
     QVERIFY(box->shown);
     QCOMPARE(box->title, QStringLiteral("Attention"));
     QVERIFY2(box->text.contains("32735"), qPrintable(box->text));
@@ -335,9 +335,9 @@ void tst_Records::addRefusesTextTheFileCannotHold()
     QByteArray fileAfter;
     auto seen = answerNewRecord(m, [&](frmNEWRec *d, DialogSeen &s) {
         // A good record in the other boxes, which must not be lost either.
-        type(d->DX, QStringLiteral("R0AA"));
-        type(d->MGR, QStringLiteral("77"));
-        type(d->Adr, QStringLiteral("Kezhma"));
+        type(Fixture::box(d, "DX"), QStringLiteral("R0AA"));
+        type(Fixture::box(d, "MGR"), QStringLiteral("77"));
+        type(Fixture::box(d, "Adr"), QStringLiteral("Kezhma"));
         auto *target = d->findChild<QLineEdit *>(box);
         target->setFocus();
         erase(target);
@@ -347,25 +347,25 @@ void tst_Records::addRefusesTextTheFileCannotHold()
         } else {
             type(target, text);
         }
-        typed = d->DX->text() + '|' + d->MGR->text() + '|' + d->Adr->text();
+        typed = Fixture::box(d, "DX")->text() + '|' + Fixture::box(d, "MGR")->text() + '|' + Fixture::box(d, "Adr")->text();
         refusal = answerNextBox(QMessageBox::Ok, m);
-        d->Command1->setFocus();
+        button(d, "Command1")->setFocus();
         if (byEnter)
-            QTest::keyClick(d->Command1, Qt::Key_Return);
+            QTest::keyClick(button(d, "Command1"), Qt::Key_Return);
         else
-            QTest::mouseClick(d->Command1, Qt::LeftButton);
+            QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
 
         // Refused while the dialog stands, with the typed text and the focus in the field.
         s.stillOpen = d->isVisible();
-        kept = d->DX->text() + '|' + d->MGR->text() + '|' + d->Adr->text();
+        kept = Fixture::box(d, "DX")->text() + '|' + Fixture::box(d, "MGR")->text() + '|' + Fixture::box(d, "Adr")->text();
         focusAfter = d->focusWidget();
         fileAfter = program.database();
         // Mended, the same showing stores the record.
         erase(target);
         type(target, QStringLiteral("9"));
-        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
     });
-    QTest::mouseClick(m->Command6, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command6"), Qt::LeftButton);
     QVERIFY(seen->shown);
     QVERIFY(refusal && refusal->shown);
     QCOMPARE(refusal->title, QStringLiteral("Attention"));
@@ -401,7 +401,7 @@ void tst_Records::failedRewriteChangesNothing()
     const QByteArray before = program.database();
     frmMain *m = program.start();
     QVERIFY(m);
-    QTest::mouseClick(m->Command2, Qt::LeftButton);
+    QTest::mouseClick(Fixture::button(m, "Command2"), Qt::LeftButton);
 
     std::shared_ptr<DialogSeen> dialog;
     if (button == "Command6")
@@ -454,14 +454,14 @@ void tst_Records::deleteRemovesCurrentRecord()
     frmMain *m = program.start();
     QVERIFY(m);
     for (int i = 0; i < current; ++i)
-        QTest::mouseClick(m->Command2, Qt::LeftButton);
+        QTest::mouseClick(button(m, "Command2"), Qt::LeftButton);
     // The search's state is not the delete's business.
-    m->txtText->setText(QStringLiteral("B"));
-    m->lblStatus->setText(QStringLiteral("kept"));
+    box(m, "txtText")->setText(QStringLiteral("B"));
+    label(m, "lblStatus")->setText(QStringLiteral("kept"));
     m->move(40, 50);
 
     auto box = answerNextBox(QMessageBox::Yes, m);
-    QTest::mouseClick(m->Command7, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command7"), Qt::LeftButton);
     QVERIFY(box->shown);
     QCOMPARE(box->title, QStringLiteral("Attention"));
     QCOMPARE(box->text, QStringLiteral("Are you sure to delete this record?"));
@@ -475,11 +475,11 @@ void tst_Records::deleteRemovesCurrentRecord()
     QCOMPARE(m->store().records(), expected);
     QCOMPARE(m->store().listIndex(), 0);
     QCOMPARE(shown(m), expected.first());
-    QCOMPARE(m->lbltotal->text(), QStringLiteral("Total records :%1").arg(left.size()));
-    QCOMPARE(m->lblRecCount->text(), QStringLiteral("Record : 1"));
+    QCOMPARE(label(m, "lbltotal")->text(), QStringLiteral("Total records :%1").arg(left.size()));
+    QCOMPARE(label(m, "lblRecCount")->text(), QStringLiteral("Record : 1"));
     QCOMPARE(m->pos(), QPoint(0, 0));  // the place stored last
-    QCOMPARE(m->txtText->text(), QStringLiteral("B"));
-    QCOMPARE(m->lblStatus->text(), QStringLiteral("kept"));
+    QCOMPARE(Fixture::box(m, "txtText")->text(), QStringLiteral("B"));
+    QCOMPARE(label(m, "lblStatus")->text(), QStringLiteral("kept"));
     QCOMPARE(m->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -491,13 +491,13 @@ void tst_Records::deleteRefusesOnlyRecord()
     QVERIFY(m);
 
     answerNextBox(QMessageBox::Yes, m);
-    QTest::mouseClick(m->Command7, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command7"), Qt::LeftButton);
     const QByteArray one = program.database();
     QCOMPARE(one, fileBytes(withCallsigns({"B"})));
 
     auto confirmation = answerNextBox(QMessageBox::Yes, m);
     auto refusal = answerNextBox(QMessageBox::Ok, m);
-    QTest::mouseClick(m->Command7, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command7"), Qt::LeftButton);
     QVERIFY(confirmation->shown);
     QCOMPARE(confirmation->text, QStringLiteral("Are you sure to delete this record?"));
     QVERIFY(refusal->shown);
@@ -523,7 +523,7 @@ void tst_Records::deleteKeepsRecordsBeyondLimit()
     QVERIFY(m);
 
     answerNextBox(QMessageBox::Yes, m);
-    QTest::mouseClick(m->Command7, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command7"), Qt::LeftButton);
     records.removeFirst();
     QCOMPARE(program.database(), fileBytes(records));
     QCOMPARE(m->store().count(), Kez::RecordLimit);
@@ -555,7 +555,7 @@ void tst_Records::answeredNo()
     const QByteArray before = program.database();
     frmMain *m = program.start();
     QVERIFY(m);
-    QTest::mouseClick(m->Command2, Qt::LeftButton);
+    QTest::mouseClick(Fixture::button(m, "Command2"), Qt::LeftButton);
     m->move(30, 40);
 
     auto box = answerNextBox(QMessageBox::No, m);
@@ -594,11 +594,11 @@ void tst_Records::clearLeavesDefaultRecord()
     QVERIFY(count ? program.writeDatabase(numbered(count)) : program.writeDatabase(firstRun));
     frmMain *m = program.start();
     QVERIFY(m);
-    QTest::mouseClick(m->Command2, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command2"), Qt::LeftButton);
     m->move(30, 40);
 
     auto box = answerNextBox(QMessageBox::Yes, m);
-    QTest::mouseClick(m->cmdDelAll, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdDelAll"), Qt::LeftButton);
     QVERIFY(box->shown);
     QCOMPARE(box->mainCursor, Qt::ArrowCursor);
 
@@ -606,8 +606,8 @@ void tst_Records::clearLeavesDefaultRecord()
     QCOMPARE(m->store().count(), 1);
     QCOMPARE(m->store().listIndex(), 0);
     QCOMPARE(shown(m), Kez::defaultRecord());
-    QCOMPARE(m->lblRecCount->text(), QStringLiteral("Record : 1"));
-    QCOMPARE(m->lbltotal->text(), QStringLiteral("Total records :1"));
+    QCOMPARE(label(m, "lblRecCount")->text(), QStringLiteral("Record : 1"));
+    QCOMPARE(label(m, "lbltotal")->text(), QStringLiteral("Total records :1"));
     QCOMPARE(m->pos(), QPoint(0, 0));
 }
 

@@ -34,9 +34,9 @@ frmMain *startOn(Program &program, const QVector<BaseRecord> &records)
 
 void searchFor(frmMain *m, const QString &text)
 {
-    erase(m->txtText);
-    paste(m->txtText, text);
-    QTest::mouseClick(m->cmdenter, Qt::LeftButton);
+    erase(box(m, "txtText"));
+    paste(box(m, "txtText"), text);
+    QTest::mouseClick(button(m, "cmdenter"), Qt::LeftButton);
 }
 
 } // namespace
@@ -91,22 +91,22 @@ void tst_Search::search()
     QVERIFY(m);
     const QByteArray before = program.database();
     // Start away from both record 0 and every hit.
-    QTest::mouseClick(m->Command4, Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command4"), Qt::LeftButton);
 
     CursorLog cursor(m);
     searchFor(m, text);
 
-    QCOMPARE(m->recnum, hits);
-    QCOMPARE(m->lblStatus->text(), status);
-    QCOMPARE(m->cmdBACK->isEnabled(), !hits.isEmpty());
-    QCOMPARE(m->cmdNEXT->isEnabled(), !hits.isEmpty());
+    QCOMPARE(m->recnum(), hits);
+    QCOMPARE(label(m, "lblStatus")->text(), status);
+    QCOMPARE(button(m, "cmdBACK")->isEnabled(), !hits.isEmpty());
+    QCOMPARE(button(m, "cmdNEXT")->isEnabled(), !hits.isEmpty());
     const int current = hits.isEmpty() ? 0 : hits.first();
-    QCOMPARE(m->recnumIndex, hits.isEmpty() ? -1 : 0);
+    QCOMPARE(m->recnumIndex(), hits.isEmpty() ? -1 : 0);
     QCOMPARE(m->store().listIndex(), current);
     QCOMPARE(shown(m), kBase.at(current));
-    QCOMPARE(m->lblRecCount->text(), QStringLiteral("Record : %1").arg(current + 1));
+    QCOMPARE(label(m, "lblRecCount")->text(), QStringLiteral("Record : %1").arg(current + 1));
     QCOMPARE(cursor.shapes, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::ArrowCursor}));
-    QCOMPARE(m->txtText->text(), text);
+    QCOMPARE(box(m, "txtText")->text(), text);
     QCOMPARE(program.database(), before);
 }
 
@@ -139,8 +139,8 @@ void tst_Search::stepping()
     frmMain *m = startOn(program, kBase);
     QVERIFY(m);
     searchFor(m, text);
-    const QString status = m->lblStatus->text();
-    const QVector<int> hits = m->recnum;
+    const QString status = label(m, "lblStatus")->text();
+    const QVector<int> hits = m->recnum();
 
     const QStringList buttons = clicks.split(' ');
     for (int i = 0; i < buttons.size(); ++i) {
@@ -149,10 +149,10 @@ void tst_Search::stepping()
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(m->store().listIndex(), after.at(i));
         QCOMPARE(shown(m), kBase.at(after.at(i)));
-        QCOMPARE(m->lblRecCount->text(), QStringLiteral("Record : %1").arg(after.at(i) + 1));
+        QCOMPARE(label(m, "lblRecCount")->text(), QStringLiteral("Record : %1").arg(after.at(i) + 1));
     }
-    QCOMPARE(m->lblStatus->text(), status);
-    QCOMPARE(m->recnum, hits);
+    QCOMPARE(label(m, "lblStatus")->text(), status);
+    QCOMPARE(m->recnum(), hits);
 }
 
 void tst_Search::emptySearchBoxChangesNothing()
@@ -163,27 +163,27 @@ void tst_Search::emptySearchBoxChangesNothing()
 
     // Before any search.
     CursorLog cursor(m);
-    QTest::mouseClick(m->cmdenter, Qt::LeftButton);
-    QCOMPARE(m->lblStatus->text(), QStringLiteral("Please, input text"));
-    QVERIFY(!m->cmdBACK->isEnabled() && !m->cmdNEXT->isEnabled());
-    QVERIFY(m->recnum.isEmpty());
+    QTest::mouseClick(button(m, "cmdenter"), Qt::LeftButton);
+    QCOMPARE(label(m, "lblStatus")->text(), QStringLiteral("Please, input text"));
+    QVERIFY(!button(m, "cmdBACK")->isEnabled() && !button(m, "cmdNEXT")->isEnabled());
+    QVERIFY(m->recnum().isEmpty());
     QCOMPARE(m->store().listIndex(), 0);
 
     // After one, with the user moved on to the second hit and then to another record.
     searchFor(m, QStringLiteral("077"));
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
-    QTest::mouseClick(m->Command2, Qt::LeftButton);
-    erase(m->txtText);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
+    QTest::mouseClick(button(m, "Command2"), Qt::LeftButton);
+    erase(box(m, "txtText"));
     cursor.shapes.clear();
-    QTest::mouseClick(m->cmdenter, Qt::LeftButton);
-    QCOMPARE(m->lblStatus->text(), QStringLiteral("Please, input text"));
+    QTest::mouseClick(button(m, "cmdenter"), Qt::LeftButton);
+    QCOMPARE(label(m, "lblStatus")->text(), QStringLiteral("Please, input text"));
     QVERIFY(cursor.shapes.isEmpty());
-    QCOMPARE(m->recnum, (QVector<int>{3, 7, 10}));
-    QCOMPARE(m->recnumIndex, 1);
-    QVERIFY(m->cmdBACK->isEnabled() && m->cmdNEXT->isEnabled());
+    QCOMPARE(m->recnum(), (QVector<int>{3, 7, 10}));
+    QCOMPARE(m->recnumIndex(), 1);
+    QVERIFY(button(m, "cmdBACK")->isEnabled() && button(m, "cmdNEXT")->isEnabled());
     QCOMPARE(m->store().listIndex(), 8);
     QCOMPARE(shown(m), kBase.at(8));
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
     QCOMPARE(m->store().listIndex(), 10);
 }
 
@@ -192,16 +192,16 @@ void tst_Search::enterDoesNotSearch()
     Program program;
     frmMain *m = startOn(program, kBase);
     QVERIFY(m);
-    m->txtText->setFocus();
-    QTest::keyClicks(m->txtText, "077");
-    QTest::keyClick(m->txtText, Qt::Key_Return);
-    QTest::keyClick(m->txtText, Qt::Key_Enter);
-    QVERIFY(m->lblStatus->text().isEmpty());
-    QVERIFY(m->recnum.isEmpty());
+    box(m, "txtText")->setFocus();
+    QTest::keyClicks(box(m, "txtText"), "077");
+    QTest::keyClick(box(m, "txtText"), Qt::Key_Return);
+    QTest::keyClick(box(m, "txtText"), Qt::Key_Enter);
+    QVERIFY(label(m, "lblStatus")->text().isEmpty());
+    QVERIFY(m->recnum().isEmpty());
     // The button itself answers the keyboard when it has the focus.
-    m->cmdenter->setFocus();
-    QTest::keyClick(m->cmdenter, Qt::Key_Space);
-    QCOMPARE(m->lblStatus->text(), QStringLiteral("3 finded records"));
+    button(m, "cmdenter")->setFocus();
+    QTest::keyClick(button(m, "cmdenter"), Qt::Key_Space);
+    QCOMPARE(label(m, "lblStatus")->text(), QStringLiteral("3 finded records"));
 }
 
 void tst_Search::newSearchReplacesHitList()
@@ -210,21 +210,21 @@ void tst_Search::newSearchReplacesHitList()
     frmMain *m = startOn(program, kBase);
     QVERIFY(m);
     searchFor(m, QStringLiteral("077"));
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
     QCOMPARE(m->store().listIndex(), 10);
 
     searchFor(m, QStringLiteral("NOWHERE"));
-    QVERIFY(m->recnum.isEmpty());
-    QCOMPARE(m->recnumIndex, -1);
-    QVERIFY(!m->cmdBACK->isEnabled() && !m->cmdNEXT->isEnabled());
-    QCOMPARE(m->lblStatus->text(), QStringLiteral("No find record's"));
+    QVERIFY(m->recnum().isEmpty());
+    QCOMPARE(m->recnumIndex(), -1);
+    QVERIFY(!button(m, "cmdBACK")->isEnabled() && !button(m, "cmdNEXT")->isEnabled());
+    QCOMPARE(label(m, "lblStatus")->text(), QStringLiteral("No find record's"));
     QCOMPARE(m->store().listIndex(), 0);
 
     searchFor(m, QStringLiteral("077"));
-    QCOMPARE(m->recnumIndex, 0);
+    QCOMPARE(m->recnumIndex(), 0);
     QCOMPARE(m->store().listIndex(), 3);
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
     QCOMPARE(m->store().listIndex(), 7);
 }
 
@@ -234,7 +234,7 @@ void tst_Search::hitListAndStatusOutliveReload()
     frmMain *m = startOn(program, kBase);
     QVERIFY(m);
     searchFor(m, QStringLiteral("077"));
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
 
     // The file changes and the store is reloaded, as every change of the data ends.
     QVector<BaseRecord> changed = kBase;
@@ -242,13 +242,13 @@ void tst_Search::hitListAndStatusOutliveReload()
     QVERIFY(program.writeDatabase(changed));
     QVERIFY(m->Form_Load());
     QCOMPARE(m->store().listIndex(), 0);
-    QCOMPARE(m->lblStatus->text(), QStringLiteral("3 finded records"));
-    QCOMPARE(m->recnum, (QVector<int>{3, 7, 10}));
+    QCOMPARE(label(m, "lblStatus")->text(), QStringLiteral("3 finded records"));
+    QCOMPARE(m->recnum(), (QVector<int>{3, 7, 10}));
 
     // The stored positions name whatever stands there now.
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
     QCOMPARE(shown(m), changed.at(10));
-    QTest::mouseClick(m->cmdBACK, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdBACK"), Qt::LeftButton);
     QCOMPARE(shown(m), changed.at(7));
 }
 
@@ -258,8 +258,8 @@ void tst_Search::hitsPastTheEndAreNotShown()
     frmMain *m = startOn(program, kBase);
     QVERIFY(m);
     searchFor(m, QStringLiteral("077"));
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
     QCOMPARE(m->store().listIndex(), 10);
 
     // Records were deleted since the search: only hit 3 still lies in the store.
@@ -267,16 +267,16 @@ void tst_Search::hitsPastTheEndAreNotShown()
     QVERIFY(program.writeDatabase(shorter));
     QVERIFY(m->Form_Load());
 
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
     QCOMPARE(m->store().listIndex(), 0);
-    QTest::mouseClick(m->cmdBACK, Qt::LeftButton);  // 7 lies beyond the end
+    QTest::mouseClick(button(m, "cmdBACK"), Qt::LeftButton);  // 7 lies beyond the end
     QCOMPARE(m->store().listIndex(), 0);
     QCOMPARE(shown(m), shorter.at(0));
-    QCOMPARE(m->lblRecCount->text(), QStringLiteral("Record : 1"));
-    QTest::mouseClick(m->cmdBACK, Qt::LeftButton);
+    QCOMPARE(label(m, "lblRecCount")->text(), QStringLiteral("Record : 1"));
+    QTest::mouseClick(button(m, "cmdBACK"), Qt::LeftButton);
     QCOMPARE(m->store().listIndex(), 3);
     QCOMPARE(shown(m), shorter.at(3));
-    QTest::mouseClick(m->cmdNEXT, Qt::LeftButton);
+    QTest::mouseClick(button(m, "cmdNEXT"), Qt::LeftButton);
     QCOMPARE(m->store().listIndex(), 3);
 }
 

@@ -66,11 +66,11 @@ void tst_Startup::loadsRecordsAndShowsFirst()
     QCOMPARE(m->store().listIndex(), 0);
     QCOMPARE(shown(m), records.at(0));
     // Locked and grey outside edit mode.
-    QVERIFY(m->txtDX->isReadOnly() && m->txtMGR->isReadOnly() && m->txtadr->isReadOnly());
-    QCOMPARE(m->txtDX->palette().color(QPalette::Base), QColor(224, 224, 224));
-    QVERIFY(!m->cmdcancel->isEnabled());
-    QVERIFY(!m->cmdBACK->isEnabled() && !m->cmdNEXT->isEnabled());
-    QVERIFY(m->lblStatus->text().isEmpty());
+    QVERIFY(box(m, "txtDX")->isReadOnly() && box(m, "txtMGR")->isReadOnly() && box(m, "txtadr")->isReadOnly());
+    QCOMPARE(box(m, "txtDX")->palette().color(QPalette::Base), QColor(224, 224, 224));
+    QVERIFY(!button(m, "cmdcancel")->isEnabled());
+    QVERIFY(!button(m, "cmdBACK")->isEnabled() && !button(m, "cmdNEXT")->isEnabled());
+    QVERIFY(label(m, "lblStatus")->text().isEmpty());
 }
 
 void tst_Startup::browsing_data()
@@ -106,7 +106,7 @@ void tst_Startup::browsing()
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(m->store().listIndex(), after.at(i));
         QCOMPARE(shown(m), records.at(after.at(i)));
-        QCOMPARE(m->lblRecCount->text(), QStringLiteral("Record : %1").arg(after.at(i) + 1));
+        QCOMPARE(label(m, "lblRecCount")->text(), QStringLiteral("Record : %1").arg(after.at(i) + 1));
     }
 }
 
@@ -116,10 +116,10 @@ void tst_Startup::counters()
     QVERIFY(program.writeDatabase(numbered(12)));
     frmMain *m = program.start();
     QVERIFY(m);
-    QCOMPARE(m->lblRecCount->text(), QStringLiteral("Record : 1"));
-    QCOMPARE(m->lbltotal->text(), QStringLiteral("Total records :12"));
-    QTest::mouseClick(m->Command4, Qt::LeftButton);
-    QCOMPARE(m->lblRecCount->text(), QStringLiteral("Record : 12"));
+    QCOMPARE(label(m, "lblRecCount")->text(), QStringLiteral("Record : 1"));
+    QCOMPARE(label(m, "lbltotal")->text(), QStringLiteral("Total records :12"));
+    QTest::mouseClick(button(m, "Command4"), Qt::LeftButton);
+    QCOMPARE(label(m, "lblRecCount")->text(), QStringLiteral("Record : 12"));
 }
 
 void tst_Startup::positionIsRestoredAndStoredOnClose()
@@ -184,8 +184,8 @@ void tst_Startup::reloadMovesBackAndSelectsFirst()
     QVERIFY(program.writeDatabase(numbered(5)));
     frmMain *m = program.start();
     QVERIFY(m);
-    m->lblStatus->setText(QStringLiteral("kept"));
-    QTest::mouseClick(m->Command4, Qt::LeftButton);
+    label(m, "lblStatus")->setText(QStringLiteral("kept"));
+    QTest::mouseClick(button(m, "Command4"), Qt::LeftButton);
     m->move(70, 80);
 
     // The file changed behind the program's back: the reload shows what it holds now.
@@ -195,8 +195,8 @@ void tst_Startup::reloadMovesBackAndSelectsFirst()
     QCOMPARE(m->store().count(), 3);
     QCOMPARE(m->store().listIndex(), 0);
     QCOMPARE(shown(m).DX, QStringLiteral("NEW0"));
-    QCOMPARE(m->lbltotal->text(), QStringLiteral("Total records :3"));
-    QCOMPARE(m->lblStatus->text(), QStringLiteral("kept"));
+    QCOMPARE(label(m, "lbltotal")->text(), QStringLiteral("Total records :3"));
+    QCOMPARE(label(m, "lblStatus")->text(), QStringLiteral("kept"));
 }
 
 void tst_Startup::unreadableDatabaseEndsWithMessage_data()
@@ -233,7 +233,7 @@ void tst_Startup::longFieldsShowWhole()
     QVERIFY(program.writeDatabase(QVector<BaseRecord>{{"A", "1", longNotes}}));
     frmMain *m = program.start();
     QVERIFY(m);
-    QCOMPARE(m->txtadr->text().size(), longNotes.size());
+    QCOMPARE(box(m, "txtadr")->text().size(), longNotes.size());
 }
 
 void tst_Startup::closingEndsEveryWindow()

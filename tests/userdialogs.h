@@ -42,8 +42,8 @@ inline std::shared_ptr<DialogSeen> answerNewRecord(frmMain *main, DialogAnswer a
         timer->stop();
         timer->deleteLater();
         seen->shown = true;
-        seen->texts = d->DX->text() + '|' + d->MGR->text() + '|' + d->Adr->text();
-        seen->tag = d->cmdcancel->property("Tag").toString();
+        seen->texts = Fixture::box(d, "DX")->text() + '|' + Fixture::box(d, "MGR")->text() + '|' + Fixture::box(d, "Adr")->text();
+        seen->tag = Fixture::button(d, "cmdcancel")->property("Tag").toString();
         if (watchedMain)
             seen->mainCursor = watchedMain->cursor().shape();
         answer(d, *seen);
@@ -55,10 +55,10 @@ inline std::shared_ptr<DialogSeen> answerNewRecord(frmMain *main, DialogAnswer a
 inline DialogAnswer typeAndOk(const QString &dx, const QString &mgr = {}, const QString &adr = {})
 {
     return [=](frmNEWRec *d, DialogSeen &) {
-        UserInput::type(d->DX, dx);
-        UserInput::type(d->MGR, mgr);
-        UserInput::type(d->Adr, adr);
-        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        UserInput::type(Fixture::box(d, "DX"), dx);
+        UserInput::type(Fixture::box(d, "MGR"), mgr);
+        UserInput::type(Fixture::box(d, "Adr"), adr);
+        QTest::mouseClick(Fixture::button(d, "Command1"), Qt::LeftButton);
     };
 }
 
@@ -111,7 +111,7 @@ inline void clickItem(QListWidget *list, const QString &text)
 
 inline frmImport *openImport(frmMain *m)
 {
-    QTest::mouseClick(m->Command8, Qt::LeftButton);
+    QTest::mouseClick(Fixture::button(m, "Command8"), Qt::LeftButton);
     return m->importDialog();
 }
 
@@ -119,10 +119,10 @@ inline frmImport *openImport(frmMain *m)
 inline frmImport *importTyped(frmMain *m, const QString &path)
 {
     frmImport *d = openImport(m);
-    d->txtSource->setFocus();
-    UserInput::erase(d->txtSource);
-    QTest::keyClicks(d->txtSource, path);
-    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    Fixture::box(d, "txtSource")->setFocus();
+    UserInput::erase(Fixture::box(d, "txtSource"));
+    QTest::keyClicks(Fixture::box(d, "txtSource"), path);
+    QTest::mouseClick(Fixture::button(d, "Command1"), Qt::LeftButton);
     return d;
 }
 

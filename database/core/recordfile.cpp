@@ -1,6 +1,7 @@
 #include "recordfile.h"
 
 #include "codepage.h"
+#include "systemreason.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -361,12 +362,6 @@ QString tooLarge(qint64 size)
 
 #ifdef Q_OS_UNIX
 namespace {
-
-// The system's reasons come without a full stop; the messages show them as sentences.
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
-}
 
 // A file larger than the machine's memory cannot be held, whatever an allocator that
 // promises more than it has would say.

@@ -1,5 +1,7 @@
 #include "safewrite.h"
 
+#include "systemreason.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -7,7 +9,6 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,11 +37,6 @@ QString replacedFile(const QString &path)
 
 #ifdef Q_OS_UNIX
 namespace {
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString nativePath(const QString &path)
 {
@@ -127,7 +123,7 @@ bool writeInPlace(const QString &target, const QByteArray &content, const QStrin
 {
     const int fd = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        *error = QStringLiteral("%1, and the file itself cannot be written: %2")
+        *error = QStringLiteral("%1 The file itself cannot be written either: %2")
                      .arg(folderProblem, systemReason(errno));
         return false;
     }
@@ -153,8 +149,8 @@ bool writeInPlace(const QString &target, const QByteArray &content, const QStrin
         old.truncate(done);
     }
     if (!ok) {
-        *error = QStringLiteral("%1, and the file itself cannot be read before it is written "
-                                "in place: %2")
+        *error = QStringLiteral("%1 The file itself cannot be read before it is written in "
+                                "place: %2")
                      .arg(folderProblem, systemReason(errno));
         ::close(fd);
         return false;
@@ -172,10 +168,10 @@ bool writeInPlace(const QString &target, const QByteArray &content, const QStrin
     const bool restored = writeAll(fd, old.constData(), old.size(), 0)
                           && ::ftruncate(fd, old.size()) == 0 && syncToDisk(fd);
     ::close(fd);
-    *error = QStringLiteral("%1. %2, so the file was written in place; %3")
+    *error = QStringLiteral("%1 %2 The file was therefore written in place; %3")
                  .arg(reason, folderProblem,
                       restored ? QStringLiteral("its old content has been put back.")
-                               : QStringLiteral("its old content could not be put back: %1.")
+                               : QStringLiteral("its old content could not be put back: %1")
                                      .arg(systemReason(errno)));
     return false;
 }
@@ -194,13 +190,13 @@ bool replaceFile(const QString &path, const QByteArray &content, QString *error)
     const int fd = createTemporary(target, &tempName);
     if (fd < 0) {
         const int why = errno;
-        const QString folderProblem = QStringLiteral("The folder\n%1\ntakes no new file (%2)")
+        const QString folderProblem = QStringLiteral("The folder\n%1\ntakes no new file: %2")
                                           .arg(nativePath(folder), systemReason(why));
         bool ok = false;
         if (why == EACCES || why == EPERM || why == EROFS)
             ok = writeInPlace(target, content, folderProblem, &reason);
         else
-            reason = folderProblem + QLatin1Char('.');
+            reason = folderProblem;
         if (!ok && error)
             *error = reason;
         return ok;

@@ -1,6 +1,6 @@
 #include "form1.h"
 
-#include "frmmain.h"
+#include "controls.h"
 #include "look.h"
 
 #include <QCloseEvent>
@@ -74,8 +74,8 @@ constexpr int kBorder = 1;
 
 } // namespace
 
-Form1::Form1(frmMain *main)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_main(main)
+Form1::Form1()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Form1"));
     setFont(Look::windowFont());
@@ -89,9 +89,8 @@ Form1::Form1(frmMain *main)
     Look::placeTwips(Shape1, 105, 105, 4110, 510);
     Shape1->move(Shape1->pos() + QPoint(kBorder, kBorder));
 
-    Label1 = new QLabel(QStringLiteral("Please wait ..."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(Look::font(QStringLiteral("Arial"), 18, false, true));
+    Label1 = Controls::makeLabel(this, "Label1", QStringLiteral("Please wait ..."),
+                                 Look::font(QStringLiteral("Arial"), 18, false, true));
     Label1->setAlignment(Qt::AlignCenter);
     Look::setTextColor(Label1, QColor(192, 0, 0));
     Look::placeTwips(Label1, 240, 120, 3855, 375);
@@ -125,13 +124,7 @@ void Form1::Form_Click()
 {
     if (m_unloading)
         return;
-    const QPoint at = m_main->pos();
-    m_main->storePosition();
-    m_main->setWindowState(m_main->windowState() & ~Qt::WindowMinimized);
-    m_main->show();
-    m_main->raise();
-    m_main->activateWindow();
-    m_main->move(at);
+    emit clicked();
     close();  // deletes the window once this handler has returned
 }
 

@@ -3,16 +3,16 @@
 #include <QWidget>
 
 class QLabel;
-class frmMain;
 
-// The "Please wait ..." window of the import. The merge only hides it; a click on it
-// brings the main window to the front and closes it.
+// Form1: the wait window of the import.
+// It says "Please wait ..." while the import file is read and merged. The merge only hides
+// it; a click on it brings the main window to the front and closes it.
 class Form1 : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit Form1(frmMain *main);
+    Form1();
 
     // Shows the window and returns once it is on the screen and painted: the read that
     // follows holds the thread, and the window must not wait for it to be drawn.
@@ -25,8 +25,9 @@ public:
     // runs, and must not be shown again before that.
     bool isUnloading() const { return m_unloading; }
 
-    QWidget *Shape1 = nullptr;
-    QLabel *Label1 = nullptr;
+signals:
+    // A click, before the window closes: the main window comes to the front.
+    void clicked();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -35,6 +36,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    frmMain *m_main;
+    QWidget *Shape1 = nullptr;
+    QLabel *Label1 = nullptr;
     bool m_unloading = false;
 };

@@ -1,13 +1,12 @@
 #include "form2.h"
 
-#include "frmimport.h"
-#include "frmmain.h"
+#include "constants.h"
 #include "look.h"
 
 #include <QLineEdit>
 
-Form2::Form2(frmMain *main)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_main(main)
+Form2::Form2()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Form2"));
     setFont(Look::windowFont());
@@ -22,10 +21,8 @@ Form2::Form2(frmMain *main)
     }
 }
 
-RecordFile::ReadResult Form2::Form_Load()
+RecordFile::ReadResult Form2::Form_Load(const QString &path)
 {
-    const frmImport *dialog = m_main->importDialog();
-    const QString path = dialog ? dialog->txtSource->text() : QString();
     m_store.assign({});
     // The merge takes no record past the limit: the rest of the file is not even read.
     RecordFile::ReadResult result = m_store.load(path, Kez::RecordLimit, RecordFile::Beyond::Skip);

@@ -1,6 +1,7 @@
 #include "frmabout.h"
 
 #include "constants.h"
+#include "controls.h"
 #include "desktop.h"
 #include "look.h"
 
@@ -28,15 +29,6 @@ public:
     }
 };
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, const QFont &font)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(font);
-    Look::setTextColor(l, Qt::black);
-    return l;
-}
-
 // A label sized to its caption, as the link rows are.
 void placeAutoSized(QLabel *label, int leftTwips, int topTwips)
 {
@@ -60,30 +52,31 @@ frmAbout::frmAbout() : QWidget(nullptr)
     const QFont linkFont = Look::font(QStringLiteral("MS Sans Serif"), 8.25, true);
     const QCursor linkPointer = Look::linkPointer();
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = Controls::makeLabel(this, "Image1", QString());
     Image1->setPixmap(QPixmap(QStringLiteral(":/images/about_icon.png")));
     Look::placeTwips(Image1, 240, 240, 480, 480);
 
-    lblTitle = makeLabel(this, "lblTitle", QString(), Look::font(QStringLiteral("Arial"), 20.25, true));
+    lblTitle = Controls::makeLabel(this, "lblTitle", QString(),
+                                   Look::font(QStringLiteral("Arial"), 20.25, true));
     Look::placeTwips(lblTitle, 1050, 240, 3885, 480);
-    lblVersion = makeLabel(this, "lblVersion", QString(), Look::font(QStringLiteral("MS Serif"), 12, true));
+    lblVersion = Controls::makeLabel(this, "lblVersion", QString(),
+                                     Look::font(QStringLiteral("MS Serif"), 12, true));
     Look::setTextColor(lblVersion, QColor(0, 0, 192));
     Look::placeTwips(lblVersion, 1050, 780, 3885, 345);
 
-    Label1 = makeLabel(this, "Label1", QStringLiteral("WEB-page"), linkFont);
+    Label1 = Controls::makeLabel(this, "Label1", QStringLiteral("WEB-page"), linkFont);
     placeAutoSized(Label1, 120, 1920);
-    Label3 = makeLabel(this, "Label3", QStringLiteral(":"), linkFont);
+    Label3 = Controls::makeLabel(this, "Label3", QStringLiteral(":"), linkFont);
     placeAutoSized(Label3, 1080, 1920);
-    Label5 = makeLabel(this, "Label5", Kez::MakerWebPage, linkFont);
+    Label5 = Controls::makeLabel(this, "Label5", Kez::MakerWebPage, linkFont);
     placeAutoSized(Label5, 1200, 1920);
     Label5->setCursor(linkPointer);
 
-    Label2 = makeLabel(this, "Label2", QStringLiteral("E-Mail"), linkFont);
+    Label2 = Controls::makeLabel(this, "Label2", QStringLiteral("E-Mail"), linkFont);
     placeAutoSized(Label2, 120, 2160);
-    Label4 = makeLabel(this, "Label4", QStringLiteral(":"), linkFont);
+    Label4 = Controls::makeLabel(this, "Label4", QStringLiteral(":"), linkFont);
     placeAutoSized(Label4, 1080, 2160);
-    Label6 = makeLabel(this, "Label6", Kez::MakerEmail, linkFont);
+    Label6 = Controls::makeLabel(this, "Label6", Kez::MakerEmail, linkFont);
     placeAutoSized(Label6, 1200, 2160);
     Label6->setCursor(linkPointer);
 
@@ -94,15 +87,17 @@ frmAbout::frmAbout() : QWidget(nullptr)
     Line1_0->setObjectName(QStringLiteral("Line1(0)"));
     Line1_0->setGeometry(Look::twips(105), Look::twips(2460), Look::twips(5040 - 105), 2);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    Look::setButtonColor(cmdOK, QColor(224, 224, 224));
+    cmdOK = Controls::makeButton(this, "cmdOK", QStringLiteral("OK"), QColor(224, 224, 224));
     cmdOK->setAutoDefault(false);
     Look::placeTwips(cmdOK, 2040, 2520, 1260, 345);
 
-    lblDisclaimer = makeLabel(this, "lblDisclaimer", QStringLiteral("Warning: ..."), font());
+    lblDisclaimer = Controls::makeLabel(this, "lblDisclaimer", QStringLiteral("Warning: ..."),
+                                        font());
     Look::placeTwips(lblDisclaimer, 255, 2625, 3870, 825);
     lblDisclaimer->hide();
+
+    for (QLabel *l : {lblTitle, Label1, Label3, Label5, Label2, Label4, Label6, lblDisclaimer})
+        Look::setTextColor(l, Qt::black);
 
     // Client area 5085 x 2910 twips, its corner at 2340, 1935 twips on the screen.
     QPoint screenCorner;

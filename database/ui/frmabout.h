@@ -22,6 +22,12 @@ public:
     void Label5_Click();  // the web address
     void Label6_Click();  // the e-mail address
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
     QLabel *Image1 = nullptr;
     QLabel *lblTitle = nullptr;
     QLabel *lblVersion = nullptr;
@@ -35,12 +41,5 @@ public:
     QWidget *Line1_0 = nullptr;
     QPushButton *cmdOK = nullptr;
     QLabel *lblDisclaimer = nullptr;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
     QPixmap m_texture;
 };

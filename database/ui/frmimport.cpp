@@ -1,9 +1,7 @@
 #include "frmimport.h"
 
 #include "constants.h"
-#include "form1.h"
-#include "form2.h"
-#include "frmmain.h"
+#include "controls.h"
 #include "look.h"
 #include "messages.h"
 
@@ -18,7 +16,6 @@
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTimer>
 
 #include <algorithm>
 #include <numeric>
@@ -73,39 +70,10 @@ bool driveReady(const QString &root)
     return volume.isValid() && volume.isReady() && volume.rootPath() == root && canOpenFolder(root);
 }
 
-QString readFailure(const QString &path, const RecordFile::ReadResult &result)
-{
-    using Read = RecordFile::ReadResult;
-    QString why;
-    switch (result.status) {
-    case Read::Missing:
-        why = QStringLiteral("There is no such file.");
-        break;
-    case Read::Empty:
-        why = QStringLiteral("It holds no record.");
-        break;
-    default:
-        why = result.error.isEmpty() ? QStringLiteral("It cannot be read.") : result.error;
-        break;
-    }
-    return QStringLiteral("The file\n%1\ncannot be imported. %2\n\nNothing was imported.")
-        .arg(QDir::toNativeSeparators(path), why);
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    Look::setButtonColor(b, kDialogGrey);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
 } // namespace
 
-frmImport::frmImport(frmMain *main)
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_main(main)
+frmImport::frmImport()
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmImport"));
     setFont(Look::windowFont());
@@ -114,8 +82,7 @@ frmImport::frmImport(frmMain *main)
     setFixedSize(Look::twips(5115), Look::twips(4335));
     Look::setBackground(this, kDialogGrey);
 
-    Label1 = new QLabel(QStringLiteral("Source file :"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = Controls::makeLabel(this, "Label1", QStringLiteral("Source file :"));
     Look::setTextColor(Label1, Qt::black);
     Look::placeTwips(Label1, 120, 120, 840, 195);
     Label1->adjustSize();
@@ -148,13 +115,17 @@ frmImport::frmImport(frmMain *main)
     Look::setBoxColor(Drive1, Qt::white);
     Look::placeTwips(Drive1, 120, 3840, 1215, 315);
 
-    cmdcancel = makeButton(this, "cmdcancel", QStringLiteral("Cancel"));
+    cmdcancel = Controls::makeButton(this, "cmdcancel", QStringLiteral("Cancel"), kDialogGrey);
     Look::placeTwips(cmdcancel, 1680, 3840, 1695, 375);
-    Command1 = makeButton(this, "Command1", QStringLiteral("Ok"));
+    Command1 = Controls::makeButton(this, "Command1", QStringLiteral("Ok"), kDialogGrey);
     Look::placeTwips(Command1, 3360, 3840, 1695, 375);
+    // No button is a default one: Enter is the dialog's own key.
+    for (QPushButton *b : {cmdcancel, Command1}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 
-    TAGnum = new QLabel(QStringLiteral("0"), this);
-    TAGnum->setObjectName(QStringLiteral("TAGnum"));
+    TAGnum = Controls::makeLabel(this, "TAGnum", QStringLiteral("0"));
     Look::placeTwips(TAGnum, -4800, 720, 1215, 495);
     TAGnum->setVisible(false);
 
@@ -197,7 +168,13 @@ frmImport::frmImport(frmMain *main)
 
 void frmImport::Form_Load()
 {
-    TAGnum->setText(QStringLiteral("0"));
+    setImportPending(false);
+}
+
+void frmImport::setImportPending(bool pending)
+{
+    m_importPending = pending;
+    TAGnum->setText(pending ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 // ---- The drive, folder and file lists ---------------------------------------------------
@@ -377,21 +354,7 @@ void frmImport::Command1_Click()
         return;
     }
     hide();
-
-    Form1 *wait = m_main->loadWaitWindow();
-    wait->showPainted();
-
-    // The reader runs to its end here; only then may the merge find the flag up.
-    Form2 *reader = m_main->loadReaderWindow();
-    const RecordFile::ReadResult result = reader->Form_Load();
-    if (result.status != RecordFile::ReadResult::Ok) {
-        m_main->unloadReaderWindow();
-        wait->hide();
-        Messages::attention(m_main, readFailure(path, result));
-        return;
-    }
-    TAGnum->setText(QStringLiteral("1"));
-    m_main->tmr1->start();
+    emit sourceChosen(path);
 }
 
 void frmImport::cmdcancel_Click()

@@ -9,17 +9,17 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class frmMain;
 
-// The import dialog: the user picks a record file, "Ok" has it read and starts the merge.
-// It does not block the main window. Every "Import" builds a fresh one; after "Ok" it
-// stays, hidden, holding the import-pending flag until the next "Import".
+// The import dialog: the user picks a record file, and "Ok" hands its path to the main
+// window, which has it read and starts the merge. It does not block the main window.
+// Every "Import" builds a fresh one; after "Ok" it stays, hidden, holding the
+// import-pending flag until the next "Import".
 class frmImport : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit frmImport(frmMain *main);
+    frmImport();
 
     void Form_Load();
     void Drive1_Change();
@@ -36,16 +36,16 @@ public:
     // Moves the folder list, as a double-click on one of its folders does.
     void setDir1Path(const QString &path);
 
+    // The import-pending flag: up from "Ok" until the merge. The hidden label TAGnum
+    // shows it as "1" or "0".
+    bool importPending() const { return m_importPending; }
+    void setImportPending(bool pending);
+
     static const QString File1Pattern;
 
-    QLabel *Label1 = nullptr;
-    QLineEdit *txtSource = nullptr;
-    QListWidget *Dir1 = nullptr;
-    QListWidget *File1 = nullptr;
-    QComboBox *Drive1 = nullptr;
-    QPushButton *cmdcancel = nullptr;
-    QPushButton *Command1 = nullptr;
-    QLabel *TAGnum = nullptr;  // the import-pending flag: "1" from "Ok" until the merge
+signals:
+    // "Ok" with a source path, once the dialog has hidden itself.
+    void sourceChosen(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,7 +58,16 @@ private:
     void fillFolders();
     void setFile1Path(const QString &path);
 
-    frmMain *m_main;
+    QLabel *Label1 = nullptr;
+    QLineEdit *txtSource = nullptr;
+    QListWidget *Dir1 = nullptr;
+    QListWidget *File1 = nullptr;
+    QComboBox *Drive1 = nullptr;
+    QPushButton *cmdcancel = nullptr;
+    QPushButton *Command1 = nullptr;
+    QLabel *TAGnum = nullptr;
+
+    bool m_importPending = false;
     QString m_dir1Path;
     QString m_file1Path;
 };

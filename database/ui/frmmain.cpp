@@ -7,6 +7,7 @@
 #include "frmimport.h"
 #include "frmnewrec.h"
 #include "constants.h"
+#include "controls.h"
 #include "lockedboxes.h"
 #include "look.h"
 #include "messages.h"
@@ -30,9 +31,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -61,27 +61,6 @@ protected:
 private:
     QColor m_color;
 };
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption,
-                        const QString &tip, const QColor &color = kButtonGrey)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    Look::setButtonColor(b, color);
-    // Enter presses the button that has the focus, as Space does. The window has no
-    // default button, so Enter elsewhere (in the search box) presses nothing.
-    b->setAutoDefault(true);
-    return b;
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 QGroupBox *makeFrame(QWidget *parent, const char *name)
 {
@@ -173,12 +152,12 @@ Form2 *frmMain::readerWindow() const
 void frmMain::buildControls()
 {
     const QFont fieldFont = Look::font(QStringLiteral("MS Sans Serif"), 8.25, true);
+    const QFont arialBold = Look::font(QStringLiteral("Arial"), 8.25, true);
 
-    // The search row.
+    // The search row; its buttons come with the others below.
     Frame2 = makeFrame(this, "Frame2");
     Look::placeTwips(Frame2, 1170, 60, 4560, 480);
-    Label2 = makeLabel(Frame2, "Label2", QStringLiteral("Text to find :"));
-    Label2->setFont(fieldFont);
+    Label2 = Controls::makeLabel(Frame2, "Label2", QStringLiteral("Text to find :"), fieldFont);
     Look::placeTwips(Label2, 90, 165, 1215, 210);
     txtText = new QLineEdit(Frame2);
     txtText->setObjectName(QStringLiteral("txtText"));
@@ -186,35 +165,26 @@ void frmMain::buildControls()
     Look::setBoxColor(txtText, Qt::white);
     Look::placeTwips(txtText, 1320, 105, 1680, 285);
     TypedCapitals::install(txtText);
-    cmdenter = makeButton(Frame2, "cmdenter", QStringLiteral("Go"), QStringLiteral("Find"));
-    Look::placeTwips(cmdenter, 3045, 75, 600, 345);
-    cmdBACK = makeButton(Frame2, "cmdBACK", QStringLiteral("<"), QStringLiteral("Find previous"));
-    Look::placeTwips(cmdBACK, 3660, 75, 420, 345);
-    cmdBACK->setEnabled(false);
-    cmdNEXT = makeButton(Frame2, "cmdNEXT", QStringLiteral(">"), QStringLiteral("Find Next"));
-    Look::placeTwips(cmdNEXT, 4095, 75, 420, 345);
-    cmdNEXT->setEnabled(false);
 
     // The record boxes, each after its label; locked and grey until "Edit".
-    struct Row { const char *label; const char *box; const char *caption; int top; int height; };
+    struct Row { QLabel *frmMain::*label; QLineEdit *frmMain::*box; const char *labelName;
+                 const char *boxName; const char *caption; int top; int height; };
     const Row rows[] = {
-        {"lblDX", "txtDX", "Callsign :", 675, 285},
-        {"lblMGR", "txtMGR", "KEZ num :", 1020, 285},
-        {"lbladdress", "txtadr", "Notes :", 1365, 765},
+        {&frmMain::lblDX, &frmMain::txtDX, "lblDX", "txtDX", "Callsign :", 675, 285},
+        {&frmMain::lblMGR, &frmMain::txtMGR, "lblMGR", "txtMGR", "KEZ num :", 1020, 285},
+        {&frmMain::lbladdress, &frmMain::txtadr, "lbladdress", "txtadr", "Notes :", 1365, 765},
     };
-    QLabel **labels[] = {&lblDX, &lblMGR, &lbladdress};
-    QLineEdit **boxes[] = {&txtDX, &txtMGR, &txtadr};
-    for (int i = 0; i < 3; ++i) {
-        QLabel *label = makeLabel(this, rows[i].label, QString::fromLatin1(rows[i].caption));
-        label->setFont(fieldFont);
+    for (const Row &row : rows) {
+        QLabel *label = Controls::makeLabel(this, row.labelName, QString::fromLatin1(row.caption),
+                                            fieldFont);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Look::placeTwips(label, 60, rows[i].top + 45, 990, 195);
+        Look::placeTwips(label, 60, row.top + 45, 990, 195);
         auto *box = new QLineEdit(this);
-        box->setObjectName(QString::fromLatin1(rows[i].box));
+        box->setObjectName(QString::fromLatin1(row.boxName));
         Look::makeUnlimited(box);
-        Look::placeTwips(box, 1080, rows[i].top, 2640, rows[i].height);
-        *labels[i] = label;
-        *boxes[i] = box;
+        Look::placeTwips(box, 1080, row.top, 2640, row.height);
+        this->*row.label = label;
+        this->*row.box = box;
     }
     TypedCapitals::install(txtDX);
     lockRecordBoxes(true);
@@ -229,79 +199,83 @@ void frmMain::buildControls()
     Shape1_0 = new ShapeOutline(Qt::white, Frame3);
     Shape1_0->setObjectName(QStringLiteral("Shape1(0)"));
     Look::placeTwips(Shape1_0, 90, 105, 1650, 840);
-    Image2 = makeLabel(Frame3, "Image2", QString());
+    Image2 = Controls::makeLabel(Frame3, "Image2", QString());
     Image2->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
     Image2->setScaledContents(true);
     Look::placeTwips(Image2, 105, 120, 1620, 810);
     Shape1_0->raise();
-    Label3 = makeLabel(Frame3, "Label3", Kez::MakerCallsign);
-    Label3->setFont(Look::font(QStringLiteral("Arial"), 8.25, true));
+    Label3 = Controls::makeLabel(Frame3, "Label3", Kez::MakerCallsign, arialBold);
     Label3->setAlignment(Qt::AlignCenter);
     Look::placeTwips(Label3, 0, 1020, 1830, 240);
-    Label5 = makeLabel(Frame3, "Label5", QStringLiteral("KEZ award helper"));
-    Label5->setFont(Look::font(QStringLiteral("Arial"), 8.25, true));
+    Label5 = Controls::makeLabel(Frame3, "Label5", QStringLiteral("KEZ award helper"), arialBold);
     Label5->setAlignment(Qt::AlignCenter);
     Look::placeTwips(Label5, 0, 1290, 1830, 240);
 
-    // The action frame. Its buttons are children of the frame; the four record buttons
-    // and "See updates" stand on the window over the frame's area.
+    // The action frame.
     Frame1 = makeFrame(this, "Frame1");
     Look::placeTwips(Frame1, 120, 2220, 5550, 1560);
-    cmdEoR = makeButton(Frame1, "cmdEoR", QStringLiteral("Edit"), QStringLiteral("Edit/Save this record"));
-    Look::placeTwips(cmdEoR, 180, 615, 1200, 375);
-    cmdcancel = makeButton(Frame1, "cmdcancel", QStringLiteral("Cancel"),
-                           QStringLiteral("Cancel editing of record"));
-    Look::placeTwips(cmdcancel, 1500, 615, 1200, 375);
+
+    // The buttons. Those of the action row are children of the frame; the four record
+    // buttons and "See updates" stand on the window over the frame's area. The rewrite
+    // step of "Save" is bound to "Update", which stands out of sight.
+    struct ButtonRow { QPushButton *frmMain::*button; QGroupBox *frmMain::*frame; const char *name;
+                       const char *caption; const char *tip; int left; int top; int width;
+                       int height; bool light; };
+    const ButtonRow buttons[] = {
+        {&frmMain::cmdenter, &frmMain::Frame2, "cmdenter", "Go", "Find", 3045, 75, 600, 345, false},
+        {&frmMain::cmdBACK, &frmMain::Frame2, "cmdBACK", "<", "Find previous", 3660, 75, 420, 345, false},
+        {&frmMain::cmdNEXT, &frmMain::Frame2, "cmdNEXT", ">", "Find Next", 4095, 75, 420, 345, false},
+        {&frmMain::cmdEoR, &frmMain::Frame1, "cmdEoR", "Edit", "Edit/Save this record", 180, 615, 1200, 375, false},
+        {&frmMain::cmdcancel, &frmMain::Frame1, "cmdcancel", "Cancel", "Cancel editing of record", 1500, 615, 1200, 375, false},
+        {&frmMain::Command8, &frmMain::Frame1, "Command8", "Import", "Import records", 2820, 615, 1200, 375, false},
+        {&frmMain::cmdhelp, &frmMain::Frame1, "cmdhelp", "Help", "", 4140, 615, 1215, 375, true},
+        {&frmMain::Command6, &frmMain::Frame1, "Command6", "Add new", "Add new record to database", 180, 1050, 1200, 375, false},
+        {&frmMain::Command7, &frmMain::Frame1, "Command7", "Delete", "Delete this record from database", 1500, 1050, 1200, 375, false},
+        {&frmMain::cmdDelAll, &frmMain::Frame1, "cmdDelAll", "Clear all base", "", 2820, 1050, 1200, 375, false},
+        {&frmMain::Command5, &frmMain::Frame1, "Command5", "Update", "", -2000, 1050, 1200, 375, false},
+        {&frmMain::Command3, nullptr, "Command3", "<<", "First record", 300, 2400, 1200, 375, false},
+        {&frmMain::Command1, nullptr, "Command1", "<", "Previous record", 1620, 2400, 1200, 375, false},
+        {&frmMain::Command2, nullptr, "Command2", ">", "Next record", 2940, 2400, 1200, 375, false},
+        {&frmMain::Command4, nullptr, "Command4", ">>", "Last record", 4260, 2400, 1200, 375, false},
+        {&frmMain::cmdUpdate, nullptr, "cmdUpdate", "See updates", "", 4260, 3270, 1200, 375, true},
+    };
+    for (const ButtonRow &row : buttons) {
+        QWidget *parent = row.frame ? static_cast<QWidget *>(this->*row.frame) : this;
+        QPushButton *b = Controls::makeButton(parent, row.name, QString::fromLatin1(row.caption),
+                                              row.light ? kButtonLight : kButtonGrey);
+        b->setToolTip(QString::fromLatin1(row.tip));
+        // Enter presses the button that has the focus, as Space does. The window has no
+        // default button, so Enter elsewhere (in the search box) presses nothing.
+        b->setAutoDefault(true);
+        Look::placeTwips(b, row.left, row.top, row.width, row.height);
+        this->*row.button = b;
+    }
+    cmdBACK->setEnabled(false);
+    cmdNEXT->setEnabled(false);
     cmdcancel->setEnabled(false);
-    Command8 = makeButton(Frame1, "Command8", QStringLiteral("Import"), QStringLiteral("Import records"));
-    Look::placeTwips(Command8, 2820, 615, 1200, 375);
-    cmdhelp = makeButton(Frame1, "cmdhelp", QStringLiteral("Help"), QString(), kButtonLight);
-    Look::placeTwips(cmdhelp, 4140, 615, 1215, 375);
-    Command6 = makeButton(Frame1, "Command6", QStringLiteral("Add new"),
-                          QStringLiteral("Add new record to database"));
-    Look::placeTwips(Command6, 180, 1050, 1200, 375);
-    Command7 = makeButton(Frame1, "Command7", QStringLiteral("Delete"),
-                          QStringLiteral("Delete this record from database"));
-    Look::placeTwips(Command7, 1500, 1050, 1200, 375);
-    cmdDelAll = makeButton(Frame1, "cmdDelAll", QStringLiteral("Clear all base"), QString());
-    Look::placeTwips(cmdDelAll, 2820, 1050, 1200, 375);
-    // The rewrite step of "Save" is bound to this button, which stands out of sight. Only
-    // "Save" may run it: no Tab, key or click reaches it.
-    Command5 = makeButton(Frame1, "Command5", QStringLiteral("Update"), QString());
-    Look::placeTwips(Command5, -2000, 1050, 1200, 375);
+    // Only "Save" may run the rewrite step: no Tab, key or click reaches its button.
     Command5->setFocusPolicy(Qt::NoFocus);
     Command5->hide();
 
-    Command3 = makeButton(this, "Command3", QStringLiteral("<<"), QStringLiteral("First record"));
-    Look::placeTwips(Command3, 300, 2400, 1200, 375);
-    Command1 = makeButton(this, "Command1", QStringLiteral("<"), QStringLiteral("Previous record"));
-    Look::placeTwips(Command1, 1620, 2400, 1200, 375);
-    Command2 = makeButton(this, "Command2", QStringLiteral(">"), QStringLiteral("Next record"));
-    Look::placeTwips(Command2, 2940, 2400, 1200, 375);
-    Command4 = makeButton(this, "Command4", QStringLiteral(">>"), QStringLiteral("Last record"));
-    Look::placeTwips(Command4, 4260, 2400, 1200, 375);
-    cmdUpdate = makeButton(this, "cmdUpdate", QStringLiteral("See updates"), QString(), kButtonLight);
-    Look::placeTwips(cmdUpdate, 4260, 3270, 1200, 375);
-
     // The e-mail link.
-    Mail = makeLabel(this, "Mail", Kez::MakerEmail.toUpper());
-    Mail->setFont(Look::font(QStringLiteral("System"), 9.75, true));
+    Mail = Controls::makeLabel(this, "Mail", Kez::MakerEmail.toUpper(),
+                               Look::font(QStringLiteral("System"), 9.75, true));
     Look::setTextColor(Mail, Look::MailColor);
     Mail->setCursor(Look::linkPointer());
     Mail->move(Look::twips(120), Look::twips(3900));
     Mail->adjustSize();
 
     // The status line.
-    lblStatus = makeLabel(this, "lblStatus", QString());
-    lblStatus->setFont(Look::font(QStringLiteral("Arial"), 11.25, true));
+    lblStatus = Controls::makeLabel(this, "lblStatus", QString(),
+                                    Look::font(QStringLiteral("Arial"), 11.25, true));
     lblStatus->setAlignment(Qt::AlignCenter);
     Look::setTextColor(lblStatus, QColor(255, 0, 0));
     Look::placeTwips(lblStatus, 0, 4785, 2895, 345);
-    lblRecCount = makeLabel(this, "lblRecCount", QString());
+    lblRecCount = Controls::makeLabel(this, "lblRecCount", QString());
     Look::setTextColor(lblRecCount, QColor(0, 0, 255));
     // The other half of the line is shared so that the longest counts fit.
     Look::placeTwips(lblRecCount, 2895, 4785, 1275, 345);
-    lbltotal = makeLabel(this, "lbltotal", QString());
+    lbltotal = Controls::makeLabel(this, "lbltotal", QString());
     Look::setTextColor(lbltotal, QColor(0, 0, 255));
     Look::placeTwips(lbltotal, 4170, 4785, 1620, 345);
     for (QLabel *l : {lblStatus, lblRecCount, lbltotal})
@@ -323,24 +297,11 @@ void frmMain::buildControls()
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
 
     // Keyboard order follows the window from top to bottom.
-    setTabOrder(txtText, cmdenter);
-    setTabOrder(cmdenter, cmdBACK);
-    setTabOrder(cmdBACK, cmdNEXT);
-    setTabOrder(cmdNEXT, txtDX);
-    setTabOrder(txtDX, txtMGR);
-    setTabOrder(txtMGR, txtadr);
-    setTabOrder(txtadr, Command3);
-    setTabOrder(Command3, Command1);
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, Command4);
-    setTabOrder(Command4, cmdEoR);
-    setTabOrder(cmdEoR, cmdcancel);
-    setTabOrder(cmdcancel, Command8);
-    setTabOrder(Command8, cmdhelp);
-    setTabOrder(cmdhelp, Command6);
-    setTabOrder(Command6, Command7);
-    setTabOrder(Command7, cmdDelAll);
-    setTabOrder(cmdDelAll, cmdUpdate);
+    QWidget *const tabOrder[] = {txtText, cmdenter, cmdBACK, cmdNEXT, txtDX, txtMGR, txtadr,
+                                 Command3, Command1, Command2, Command4, cmdEoR, cmdcancel,
+                                 Command8, cmdhelp, Command6, Command7, cmdDelAll, cmdUpdate};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
 void frmMain::connectHandlers()
@@ -387,7 +348,7 @@ void frmMain::moveToStoredPosition()
     SettingsStore settings;
     // The first run finds nothing stored: the window then opens at the top-left corner.
     if (settings.get(section, Kez::PositionLeftKey).isEmpty())
-        settings.save(section, QStringLiteral("Left"), QStringLiteral("0"));
+        settings.save(section, Kez::PositionLeftKey, QStringLiteral("0"));
     if (settings.get(section, Kez::PositionTopKey).isEmpty())
         settings.save(section, Kez::PositionTopKey, QStringLiteral("0"));
 
@@ -409,23 +370,6 @@ void frmMain::storePosition()
     settings.save(Kez::PositionSection, Kez::PositionLeftKey, pixelsToTwipsText(pos().x()));
     settings.save(Kez::PositionSection, Kez::PositionTopKey, pixelsToTwipsText(pos().y()));
 }
-
-namespace {
-
-QString readFailureReason(const RecordFile::ReadResult &result)
-{
-    using Read = RecordFile::ReadResult;
-    switch (result.status) {
-    case Read::Missing:
-        return QString::fromLocal8Bit(std::strerror(ENOENT)) + QLatin1Char('.');
-    case Read::Empty:
-        return QStringLiteral("The file is empty.");
-    default:
-        return result.error;
-    }
-}
-
-} // namespace
 
 bool frmMain::Form_Load()
 {
@@ -458,7 +402,8 @@ bool frmMain::Form_Load()
     }
     if (result.status != Read::Ok) {
         const QString file = QDir::toNativeSeparators(m_databasePath);
-        const QString reason = readFailureReason(result);
+        const QString reason =
+            Messages::readFailureReason(result, QStringLiteral("The file is empty."));
         if (firstLoad) {
             Messages::attention(this, QStringLiteral("The database file\n%1\ncannot be read: %2")
                                           .arg(file, reason),
@@ -494,14 +439,6 @@ bool frmMain::rewriteDatabase(const QByteArray &content)
                                   .arg(QDir::toNativeSeparators(m_databasePath), error),
                         QMessageBox::Critical);
     return false;
-}
-
-void frmMain::refuseUnencodable(int badField, QWidget *over)
-{
-    Messages::attention(over ? over : this,
-                        QStringLiteral("The field \"%1\" holds characters that the database "
-                                       "file cannot store.\n\nNothing was saved.")
-                            .arg(Messages::fieldName(badField)));
 }
 
 // ---- Record display and browsing ------------------------------------------------------

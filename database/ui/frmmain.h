@@ -46,15 +46,16 @@ public:
     // were, the user is told why, and false comes back.
     bool rewriteDatabase(const QByteArray &content);
 
-    // Tells the user in an "Attention" box, over the window given or else over this one,
-    // that text could not be stored.
-    void refuseUnencodable(int badField, QWidget *over = nullptr);
-
     RecordLists &store() { return m_store; }
     const QString &databasePath() const { return m_databasePath; }
 
     // The selection step: makes the record current and shows it.
     void selectRecord(int index);
+
+    // The hit list of the last search: record positions, ascending, and the current hit
+    // (-1 when the list is empty).
+    const QVector<int> &recnum() const { return m_recnum; }
+    int recnumIndex() const { return m_recnumIndex; }
 
     void setSplash(QWidget *splash) { m_splash = splash; }
 
@@ -122,8 +123,13 @@ private:
     void selectHit();
     void moveToStoredPosition();
     void lockRecordBoxes(bool locked);
+    void enableRecordActions(bool enabled);
+    // The steps of the import dialog's "Ok" after it has hidden itself: the wait window,
+    // the reader, the import-pending flag and the merge timer.
+    void importChosenFile(const QString &path);
+    // A click on the wait window brings this window to the front where it stands.
+    void returnFromWaitWindow();
 
-public:
     // Controls, named as the program has always named them.
     QGroupBox *Frame2 = nullptr;
     QLabel *Label2 = nullptr;
@@ -173,12 +179,9 @@ public:
     QAction *mnudefis = nullptr;
     QAction *mnuHelp = nullptr;
 
-    // The hit list of the last search: record positions, ascending, and the current hit
-    // (-1 when the list is empty).
-    QVector<int> recnum;
-    int recnumIndex = -1;
+    QVector<int> m_recnum;
+    int m_recnumIndex = -1;
 
-private:
     RecordLists m_store;
     QString m_databasePath;
     QByteArray m_written;  // what the last rewrite wrote, until the reload after it

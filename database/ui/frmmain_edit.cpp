@@ -15,16 +15,15 @@ const QString kSaveCaption = QStringLiteral("Save");
 // Writes the file with the boxes' text as the current record and reloads the store.
 // On a refusal or a failed write nothing is written and false comes back, so that the
 // caller can keep the typed text for another try.
-bool saveBoxesAsCurrent(frmMain &window)
+bool saveBoxesAsCurrent(frmMain &window, const BaseRecord &edited)
 {
     RecordLists &store = window.store();
-    const BaseRecord edited{window.txtDX->text(), window.txtMGR->text(), window.txtadr->text()};
 
     // Text the file cannot hold (beyond the code page, or a pasted CR) is refused.
     QByteArray bytes;
     int badField = -1;
     if (!store.bytesWithReplaced(store.listIndex(), edited, bytes, &badField)) {
-        window.refuseUnencodable(badField);
+        Messages::refuseUnencodable(&window, badField);
         return false;
     }
 
@@ -80,24 +79,24 @@ void frmMain::cmdcancel_Click()
 
 bool frmMain::Command5_Click()
 {
-    return saveBoxesAsCurrent(*this);
+    return saveBoxesAsCurrent(*this, {txtDX->text(), txtMGR->text(), txtadr->text()});
 }
 
 // The buttons that would move to another record, search or change the base: shut
 // while a record is being edited.
-static void enableRecordActions(frmMain &w, bool enabled)
+void frmMain::enableRecordActions(bool enabled)
 {
-    for (QPushButton *b : {w.Command1, w.Command2, w.Command3, w.Command4, w.cmdBACK, w.cmdNEXT,
-                           w.cmdenter, w.Command8, w.Command7, w.Command6, w.cmdDelAll})
+    for (QPushButton *b : {Command1, Command2, Command3, Command4, cmdBACK, cmdNEXT, cmdenter,
+                           Command8, Command7, Command6, cmdDelAll})
         b->setEnabled(enabled);
 }
 
 void frmMain::sbNonEn()
 {
-    enableRecordActions(*this, false);
+    enableRecordActions(false);
 }
 
 void frmMain::sbEn()
 {
-    enableRecordActions(*this, true);
+    enableRecordActions(true);
 }

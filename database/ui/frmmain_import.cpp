@@ -6,7 +6,7 @@
 #include "frmimport.h"
 #include "messages.h"
 
-#include <QLabel>
+#include <QDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,7 +18,8 @@ void frmMain::Command8_Click()
     // Deleted at once, not later: the fresh dialog must be the only one from here on, and
     // this handler is the main window's, not the old dialog's.
     delete m_frmImport.data();
-    m_frmImport = new frmImport(this);
+    m_frmImport = new frmImport;
+    connect(m_frmImport, &frmImport::sourceChosen, this, &frmMain::importChosenFile);
     m_frmImport->show();
     m_frmImport->activateWindow();
     Form_Load();
@@ -26,16 +27,29 @@ void frmMain::Command8_Click()
 
 Form1 *frmMain::loadWaitWindow()
 {
-    if (!m_form1 || m_form1->isUnloading())
-        m_form1 = new Form1(this);
+    if (!m_form1 || m_form1->isUnloading()) {
+        m_form1 = new Form1;
+        connect(m_form1, &Form1::clicked, this, &frmMain::returnFromWaitWindow);
+    }
     return m_form1;
+}
+
+void frmMain::returnFromWaitWindow()
+{
+    const QPoint at = pos();
+    storePosition();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    move(at);
 }
 
 Form2 *frmMain::loadReaderWindow()
 {
     // A reader left by a merge that has not finished yet holds another file's records.
     unloadReaderWindow();
-    m_form2 = new Form2(this);
+    m_form2 = new Form2;
     return m_form2;
 }
 
@@ -45,6 +59,13 @@ void frmMain::unloadReaderWindow()
 }
 
 namespace {
+
+QString importFailure(const QString &path, const RecordFile::ReadResult &result)
+{
+    return QStringLiteral("The file\n%1\ncannot be imported. %2\n\nNothing was imported.")
+        .arg(QDir::toNativeSeparators(path),
+             Messages::readFailureReason(result, QStringLiteral("It holds no record.")));
+}
 
 // How many of the imported records the store cannot show: they follow the current
 // records and any the file already held past the limit.
@@ -57,16 +78,35 @@ int importedBeyondLimit(const RecordLists &store, int imported)
 
 } // namespace
 
+void frmMain::importChosenFile(const QString &path)
+{
+    Form1 *wait = loadWaitWindow();
+    wait->showPainted();
+
+    // The reader runs to its end here; only then may the merge find the flag up.
+    Form2 *reader = loadReaderWindow();
+    const RecordFile::ReadResult result = reader->Form_Load(path);
+    if (result.status != RecordFile::ReadResult::Ok) {
+        unloadReaderWindow();
+        wait->hide();
+        Messages::attention(this, importFailure(path, result));
+        return;
+    }
+    if (m_frmImport)
+        m_frmImport->setImportPending(true);
+    tmr1->start();
+}
+
 void frmMain::tmr1_Timer()
 {
     // The flag goes with the dialog: no dialog reads as down.
-    const bool pending = m_frmImport && m_frmImport->TAGnum->text().toDouble() != 0;
+    const bool pending = m_frmImport && m_frmImport->importPending();
 
     if (pending) {
         // A message box below runs an event loop of its own; the finish must not come
         // in there, in the middle of the merge.
         tmr1->stop();
-        m_frmImport->TAGnum->setText(QStringLiteral("0"));
+        m_frmImport->setImportPending(false);
 
         int beyond = 0;
         int imported = 0;
@@ -101,7 +141,7 @@ void frmMain::tmr1_Timer()
     // change, so the window ends at the stored position with record 0 shown.
     tmr1->stop();
     if (m_frmImport)
-        m_frmImport->TAGnum->setText(QStringLiteral("0"));
+        m_frmImport->setImportPending(false);
     if (m_form1)
         m_form1->hide();
     Form_Load();

@@ -4,7 +4,6 @@
 #include "frmnewrec.h"
 #include "messages.h"
 
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -23,21 +22,16 @@ void frmMain::Command6_Click()
         return;
     }
 
-    if (!m_frmNEWRec)
-        m_frmNEWRec = new frmNEWRec(this);
-    QPointer<frmNEWRec> dialog = m_frmNEWRec;
-    dialog->DX->clear();
-    dialog->MGR->clear();
-    dialog->Adr->clear();
-    dialog->lowerCancelFlag();
-    dialog->exec();
-
-    if (!dialog || dialog->cancelled())
+    if (!m_frmNEWRec) {
+        m_frmNEWRec = new frmNEWRec;
+        // The dialog's load stores this window's position.
+        connect(m_frmNEWRec, &frmNEWRec::loaded, this, &frmMain::storePosition);
+        m_frmNEWRec->Form_Load();
+    }
+    const std::optional<BaseRecord> record = m_frmNEWRec->askRecord();
+    if (!record || (record->DX.isEmpty() && record->MGR.isEmpty() && record->Adr.isEmpty()))
         return;
-    const BaseRecord record{dialog->DX->text(), dialog->MGR->text(), dialog->Adr->text()};
-    if (record.DX.isEmpty() && record.MGR.isEmpty() && record.Adr.isEmpty())
-        return;
-    addRecord(record);
+    addRecord(*record);
 }
 
 bool frmMain::addRecord(const BaseRecord &record)
@@ -50,7 +44,7 @@ bool frmMain::addRecord(const BaseRecord &record)
         Command4_Click();
         return true;
     }
-    refuseUnencodable(badField);
+    Messages::refuseUnencodable(this, badField);
     return false;
 }
 

@@ -17,43 +17,43 @@ void frmMain::cmdenter_Click()
     }
 
     WaitCursor guard(this);
-    recnum = m_store.find(text);
-    recnumIndex = -1;
-    if (recnum.isEmpty()) {
+    m_recnum = m_store.find(text);
+    m_recnumIndex = -1;
+    if (m_recnum.isEmpty()) {
         cmdBACK->setEnabled(false);
         cmdNEXT->setEnabled(false);
         lblStatus->setText(QStringLiteral("No find record's"));
         selectRecord(0);
         return;
     }
-    lblStatus->setText(recnum.size() == 1
+    lblStatus->setText(m_recnum.size() == 1
                            ? QStringLiteral("1 finded record")
-                           : QString::number(recnum.size()) + QStringLiteral(" finded records"));
+                           : QString::number(m_recnum.size()) + QStringLiteral(" finded records"));
     cmdBACK->setEnabled(true);
     cmdNEXT->setEnabled(true);
-    recnumIndex = 0;
+    m_recnumIndex = 0;
     selectHit();
 }
 
 void frmMain::cmdNEXT_Click()
 {
     // A single hit is brought back even when the user has browsed away from it.
-    if (recnum.size() == 1) {
-        recnumIndex = 0;
+    if (m_recnum.size() == 1) {
+        m_recnumIndex = 0;
         selectHit();
         return;
     }
-    if (recnumIndex >= recnum.size() - 1)
+    if (m_recnumIndex >= m_recnum.size() - 1)
         return;
-    ++recnumIndex;
+    ++m_recnumIndex;
     selectHit();
 }
 
 void frmMain::cmdBACK_Click()
 {
-    if (recnumIndex <= 0)
+    if (m_recnumIndex <= 0)
         return;
-    --recnumIndex;
+    --m_recnumIndex;
     selectHit();
 }
 
@@ -62,9 +62,9 @@ void frmMain::cmdBACK_Click()
 // moves, so that "<" can get back to the hits that are there.
 void frmMain::selectHit()
 {
-    if (recnumIndex < 0 || recnumIndex >= recnum.size())
+    if (m_recnumIndex < 0 || m_recnumIndex >= m_recnum.size())
         return;
-    const int position = recnum.at(recnumIndex);
+    const int position = m_recnum.at(m_recnumIndex);
     if (position < 0 || position >= m_store.count())
         return;
     selectRecord(position);

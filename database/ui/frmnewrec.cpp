@@ -1,8 +1,9 @@
 #include "frmnewrec.h"
 
 #include "constants.h"
-#include "frmmain.h"
+#include "controls.h"
 #include "look.h"
+#include "messages.h"
 #include "recordfile.h"
 #include "typedcapitals.h"
 
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -27,10 +29,9 @@ int keyCode(const QKeyEvent *event)
 
 const char *const frmNEWRec::TagProperty = "Tag";
 
-frmNEWRec::frmNEWRec(frmMain *main)
+frmNEWRec::frmNEWRec()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::MSWindowsFixedSizeDialogHint),
-      m_main(main)
+                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmNEWRec"));
     setFont(Look::windowFont());
@@ -39,9 +40,8 @@ frmNEWRec::frmNEWRec(frmMain *main)
     setFixedSize(Look::twips(4830), Look::twips(2910));
     Look::setBackground(this, kDialogGreen);
 
-    Label4 = new QLabel(QStringLiteral("NEW RECORD"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setFont(Look::font(QStringLiteral("MS Sans Serif"), 12, true));
+    Label4 = Controls::makeLabel(this, "Label4", QStringLiteral("NEW RECORD"),
+                                 Look::font(QStringLiteral("MS Sans Serif"), 12, true));
     Label4->setAlignment(Qt::AlignCenter);
     Look::setTextColor(Label4, QColor(255, 0, 0));
     Look::placeTwips(Label4, 0, 90, 4695, 375);
@@ -56,9 +56,8 @@ frmNEWRec::frmNEWRec(frmMain *main)
     QLabel **labels[] = {&Label1, &Label2, &Label3};
     QLineEdit **boxes[] = {&DX, &MGR, &Adr};
     for (int i = 0; i < 3; ++i) {
-        auto *label = new QLabel(QString::fromLatin1(rows[i].caption), this);
-        label->setObjectName(QString::fromLatin1(rows[i].label));
-        label->setFont(fieldFont);
+        QLabel *label = Controls::makeLabel(this, rows[i].label,
+                                            QString::fromLatin1(rows[i].caption), fieldFont);
         label->move(Look::twips(120), Look::twips(rows[i].top));
         label->adjustSize();
         auto *box = new QLineEdit(this);
@@ -103,8 +102,19 @@ frmNEWRec::frmNEWRec(frmMain *main)
                        static_cast<QWidget *>(Adr), static_cast<QWidget *>(Command1),
                        static_cast<QWidget *>(cmdcancel)})
         w->installEventFilter(this);
+}
 
-    Form_Load();
+std::optional<BaseRecord> frmNEWRec::askRecord()
+{
+    DX->clear();
+    MGR->clear();
+    Adr->clear();
+    lowerCancelFlag();
+    QPointer<frmNEWRec> self(this);
+    exec();
+    if (!self || cancelled())
+        return std::nullopt;
+    return BaseRecord{DX->text(), MGR->text(), Adr->text()};
 }
 
 bool frmNEWRec::cancelled() const
@@ -122,7 +132,7 @@ void frmNEWRec::Form_Load()
     DX->clear();
     MGR->clear();
     Adr->clear();
-    m_main->storePosition();
+    emit loaded();
 }
 
 void frmNEWRec::Form_KeyDown(int KeyCode)
@@ -137,7 +147,7 @@ void frmNEWRec::Command1_Click()
     // so that only the refused field needs typing again.
     const int bad = RecordFile::unencodableField({DX->text(), MGR->text(), Adr->text()});
     if (bad >= 0) {
-        m_main->refuseUnencodable(bad, this);
+        Messages::refuseUnencodable(this, bad);
         QLineEdit *const boxes[] = {DX, MGR, Adr};
         boxes[bad]->setFocus();
         return;

@@ -83,7 +83,7 @@ QCursor linkPointer()
 
 void placeTwips(QWidget *w, int left, int top, int width, int height)
 {
-    w->setGeometry(left / 15, top / 15, width / 15, height / 15);
+    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
 }
 
 QFont font(const QString &family, double points, bool bold, bool italic)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "constants.h"
+
 #include <QColor>
 #include <QCursor>
 #include <QFont>
@@ -13,7 +15,7 @@ class QWidget;
 // Small helpers for the fixed, pixel-placed look that every window of the program has.
 namespace Look {
 
-constexpr int twips(int t) { return t / 15; }
+constexpr int twips(int t) { return t / Kez::TwipsPerPixel; }
 
 // The e-mail link's colour while the mouse is not over it.
 inline const QColor MailColor(249, 70, 119);

@@ -30,6 +30,26 @@ QString fieldName(int field)
     }
 }
 
+void refuseUnencodable(QWidget *parent, int badField)
+{
+    attention(parent, QStringLiteral("The field \"%1\" holds characters that the database "
+                                     "file cannot store.\n\nNothing was saved.")
+                          .arg(fieldName(badField)));
+}
+
+QString readFailureReason(const RecordFile::ReadResult &result, const QString &emptyText)
+{
+    using Read = RecordFile::ReadResult;
+    switch (result.status) {
+    case Read::Missing:
+        return QStringLiteral("There is no such file.");
+    case Read::Empty:
+        return emptyText;
+    default:
+        return result.error.isEmpty() ? QStringLiteral("It cannot be read.") : result.error;
+    }
+}
+
 } // namespace Messages
 
 WaitCursor::WaitCursor(QWidget *window) : m_window(window)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recordfile.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -18,6 +20,13 @@ bool ask(QWidget *parent, const QString &title, const QString &text, QMessageBox
 
 // The user-facing name of a record field by its index (0 callsign, 1 district, 2 notes).
 QString fieldName(int field);
+
+// Tells the user in an "Attention" box over the window that the field could not be stored.
+void refuseUnencodable(QWidget *parent, int badField);
+
+// Why a record file could not be read, as a sentence; a file that holds no record is
+// described by the text given.
+QString readFailureReason(const RecordFile::ReadResult &result, const QString &emptyText);
 
 } // namespace Messages
 

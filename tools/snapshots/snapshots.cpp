@@ -108,10 +108,10 @@ struct Shot
     std::function<QWidget *(frmMain *)> open;
 };
 
-QWidget *openNewRecord(frmMain *m)
+QWidget *openNewRecord(frmMain *)
 {
     // Modal in the program; shown modeless here so that it can be grabbed.
-    auto *w = new frmNEWRec(m);
+    auto *w = new frmNEWRec;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     return w;
