@@ -91,7 +91,8 @@ struct MainState
     QVector<BaseRecord> records;
 
     explicit MainState(frmMain *m)
-        : editCaption(button(m, "cmdEoR")->text()), cancelEnabled(button(m, "cmdcancel")->isEnabled()),
+        : editCaption(button(m, "cmdEoR")->text()),
+          cancelEnabled(button(m, "cmdcancel")->isEnabled()),
           locked(box(m, "txtDX")->isReadOnly()), boxes(shown(m)), current(m->store().listIndex()),
           records(m->store().records())
     {
@@ -214,7 +215,8 @@ void tst_AboutLinks::failedLinksShowNothing()
     frmAbout *about = aboutBox();
     QVERIFY(about);
 
-    for (QWidget *link : {static_cast<QWidget *>(button(m, "cmdUpdate")), static_cast<QWidget *>(label(m, "Mail")),
+    for (QWidget *link : {static_cast<QWidget *>(button(m, "cmdUpdate")),
+                          static_cast<QWidget *>(label(m, "Mail")),
                           static_cast<QWidget *>(label(about, "Label5")),
                           static_cast<QWidget *>(label(about, "Label6"))}) {
         clickAt(link);
@@ -291,7 +293,8 @@ void tst_AboutLinks::logoClicksPopUpHelpMenu()
     QVERIFY(m);
     QGroupBox *frame3 = Fixture::control<QGroupBox>(m, "Frame3");
     QMenu *helpmnu = Fixture::control<QMenu>(m, "helpmnu");
-    QWidget *w = control == QLatin1String("Frame3") ? frame3 : frame3->findChild<QWidget *>(control);
+    QWidget *w = control == QLatin1String("Frame3") ? frame3
+                                                   : frame3->findChild<QWidget *>(control);
     QVERIFY(w);
     const QPoint p = spot == QLatin1String("centre") ? w->rect().center()
                    : spot == QLatin1String("top edge") ? QPoint(w->width() / 2, 0)
@@ -433,9 +436,8 @@ void tst_AboutLinks::aboutBoxOtherLabelsDoNothing()
     m->mnuAbout_Click();
     frmAbout *about = aboutBox();
     QVERIFY(about);
-    for (QWidget *w : {label(about, "Label1"), label(about, "Label2"), label(about, "Label3"), label(about, "Label4"),
-                       label(about, "lblTitle"), label(about, "lblVersion"), label(about, "Image1")})
-        clickAt(w);
+    for (const char *name : {"Label1", "Label2", "Label3", "Label4", "lblTitle", "lblVersion", "Image1"})
+        clickAt(label(about, name));
     QVERIFY(m_catcher.opened.isEmpty());
     QCOMPARE(aboutBox(), about);
     QVERIFY(about->isVisible());

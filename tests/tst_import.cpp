@@ -118,7 +118,8 @@ void tst_Import::importOpensFreshDialogAndReloads()
              QStringList({QFileInfo(d->dir1Path()).fileName(), "Another", "sub"}));
     QCOMPARE(control<QListWidget>(d, "Dir1")->currentRow(), int(folders.size()) - 3);
     QCOMPARE(texts(control<QListWidget>(d, "File1")), QStringList({"A.KEZ", "b.kez"}));
-    QCOMPARE(control<QComboBox>(d, "Drive1")->currentData().toString(), QStorageInfo(folder.path()).rootPath());
+    QCOMPARE(control<QComboBox>(d, "Drive1")->currentData().toString(),
+             QStorageInfo(folder.path()).rootPath());
 
     // The main window went back to its stored place and shows the first record.
     QCOMPARE(m->pos(), QPoint(20, 30));
@@ -151,37 +152,40 @@ void tst_Import::browsingFillsSourceBox()
     QVERIFY(m);
     frmImport *d = openImport(m);
     const QString here = d->dir1Path();
+    QListWidget *files = control<QListWidget>(d, "File1");
+    QListWidget *folders = control<QListWidget>(d, "Dir1");
+    QLineEdit *source = box(d, "txtSource");
 
-    clickItem(control<QListWidget>(d, "File1"), "one.kez");
-    QCOMPARE(box(d, "txtSource")->text(), here + "/one.kez");
+    clickItem(files, "one.kez");
+    QCOMPARE(source->text(), here + "/one.kez");
 
     // Selecting by keys counts as a click.
-    QTest::keyClick(control<QListWidget>(d, "File1"), Qt::Key_Down);
-    QCOMPARE(box(d, "txtSource")->text(), here + "/two.kez");
+    QTest::keyClick(files, Qt::Key_Down);
+    QCOMPARE(source->text(), here + "/two.kez");
 
     // A box emptied by hand fills again from the file already selected.
-    UserInput::erase(box(d, "txtSource"));
-    QVERIFY(box(d, "txtSource")->text().isEmpty());
-    clickItem(control<QListWidget>(d, "File1"), "two.kez");
-    QCOMPARE(box(d, "txtSource")->text(), here + "/two.kez");
+    UserInput::erase(source);
+    QVERIFY(source->text().isEmpty());
+    clickItem(files, "two.kez");
+    QCOMPARE(source->text(), here + "/two.kez");
 
     // A single click on a folder only selects it; a double-click opens it.
-    clickItem(control<QListWidget>(d, "Dir1"), "sub");
+    clickItem(folders, "sub");
     QCOMPARE(d->dir1Path(), here);
-    doubleClickItem(control<QListWidget>(d, "Dir1"), "sub");
+    doubleClickItem(folders, "sub");
     QCOMPARE(d->dir1Path(), here + "/sub");
     QCOMPARE(d->file1Path(), here + "/sub");
-    QCOMPARE(texts(control<QListWidget>(d, "File1")), QStringList({"three.kez"}));
-    QCOMPARE(texts(control<QListWidget>(d, "Dir1")).mid(texts(control<QListWidget>(d, "Dir1")).size() - 2), QStringList({"sub", "deeper"}));
-    clickItem(control<QListWidget>(d, "File1"), "three.kez");
-    QCOMPARE(box(d, "txtSource")->text(), here + "/sub/three.kez");
+    QCOMPARE(texts(files), QStringList({"three.kez"}));
+    QCOMPARE(texts(folders).mid(texts(folders).size() - 2), QStringList({"sub", "deeper"}));
+    clickItem(files, "three.kez");
+    QCOMPARE(source->text(), here + "/sub/three.kez");
 
     // And back up by the folder above.
-    doubleClickItem(control<QListWidget>(d, "Dir1"), QFileInfo(here).fileName());
+    doubleClickItem(folders, QFileInfo(here).fileName());
     QCOMPARE(d->dir1Path(), here);
-    QCOMPARE(texts(control<QListWidget>(d, "File1")), QStringList({"one.kez", "two.kez"}));
+    QCOMPARE(texts(files), QStringList({"one.kez", "two.kez"}));
     // Browsing itself writes nothing into the box.
-    QCOMPARE(box(d, "txtSource")->text(), here + "/sub/three.kez");
+    QCOMPARE(source->text(), here + "/sub/three.kez");
 }
 
 void tst_Import::driveList_data()
@@ -204,21 +208,22 @@ void tst_Import::driveList()
     QVERIFY(m);
     frmImport *d = openImport(m);
     const QString here = d->dir1Path();
-    const int before = control<QComboBox>(d, "Drive1")->currentIndex();
+    QComboBox *drives = control<QComboBox>(d, "Drive1");
+    const int before = drives->currentIndex();
 
     // Every drive offered can be opened.
-    for (int i = 0; i < control<QComboBox>(d, "Drive1")->count(); ++i)
-        QVERIFY2(QFileInfo(control<QComboBox>(d, "Drive1")->itemData(i).toString()).isDir(),
-                 qPrintable(control<QComboBox>(d, "Drive1")->itemText(i)));
+    for (int i = 0; i < drives->count(); ++i)
+        QVERIFY2(QFileInfo(drives->itemData(i).toString()).isDir(),
+                 qPrintable(drives->itemText(i)));
 
     // A volume that went away after the list was made: the lists stay, the user is told.
-    control<QComboBox>(d, "Drive1")->addItem(gone, gone);
+    drives->addItem(gone, gone);
     auto seen = answerNextBox(QMessageBox::Ok);
-    control<QComboBox>(d, "Drive1")->setCurrentIndex(control<QComboBox>(d, "Drive1")->count() - 1);
+    drives->setCurrentIndex(drives->count() - 1);
     QTRY_VERIFY(seen->shown);
     QCOMPARE(seen->title, QStringLiteral("Attention"));
     QVERIFY2(seen->text.contains(gone), qPrintable(seen->text));
-    QCOMPARE(control<QComboBox>(d, "Drive1")->currentIndex(), before);
+    QCOMPARE(drives->currentIndex(), before);
     QCOMPARE(d->dir1Path(), here);
     QCOMPARE(texts(control<QListWidget>(d, "File1")), QStringList({"one.kez"}));
 }
@@ -472,7 +477,8 @@ void tst_Import::twoTicksAppendInFileOrder()
     QCOMPARE(program.database(), fileBytes(base + imported));
     QCOMPARE(m->store().listIndex(), 0);
     QCOMPARE(shown(m), base.at(0));
-    QCOMPARE(label(m, "lbltotal")->text(), QStringLiteral("Total records :%1").arg(base.size() + imported.size()));
+    QCOMPARE(label(m, "lbltotal")->text(),
+             QStringLiteral("Total records :%1").arg(base.size() + imported.size()));
     QCOMPARE(m->pos(), QPoint(10, 10));
     QCOMPARE(storedSetting("left"), QStringLiteral("150"));
 }

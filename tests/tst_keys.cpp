@@ -149,9 +149,8 @@ void tst_Keys::tabNeverReachesUpdateButton()
     }
     QCOMPARE(m->focusWidget(), box(m, "txtText"));  // the walk went round the whole window
     QVERIFY(!reached.contains(button(m, "Command5")));
-    for (QWidget *w : {static_cast<QWidget *>(box(m, "txtDX")), static_cast<QWidget *>(button(m, "cmdEoR")),
-                       static_cast<QWidget *>(button(m, "cmdhelp")), static_cast<QWidget *>(button(m, "cmdUpdate"))})
-        QVERIFY2(reached.contains(w), qPrintable(w->objectName()));
+    for (const char *name : {"txtDX", "cmdEoR", "cmdhelp", "cmdUpdate"})
+        QVERIFY2(reached.contains(control<QWidget>(m, name)), name);
     QCOMPARE(rewrites.count(), 0);
     QCOMPARE(program.database(), before);
     QCOMPARE(button(m, "cmdEoR")->text(), editing ? QStringLiteral("Save") : QStringLiteral("Edit"));

@@ -180,7 +180,7 @@ void tst_Looks::facesStandInForTheLayoutFonts()
     QCOMPARE(info.bold(), bold);
     QCOMPARE(info.pixelSize(), pixels);
     // Text boxes and buttons use the window's default font.
-    for (QWidget *w : {static_cast<QWidget *>(button(m, "Command2")), static_cast<QWidget *>(box(m, "txtText"))}) {
+    for (QWidget *w : {control<QWidget>(m, "Command2"), control<QWidget>(m, "txtText")}) {
         QCOMPARE(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(QFontInfo(w->font()).pixelSize(), 11);
     }
@@ -306,10 +306,9 @@ void tst_Looks::buttonRowsAreEven()
     frmMain *m = program.start();
     QVERIFY(m);
     // 1200 twips each; only "Help" is 1215.
-    for (QPushButton *b : {button(m, "Command3"), button(m, "Command1"), button(m, "Command2"), button(m, "Command4"), button(m, "cmdEoR"),
-                           button(m, "cmdcancel"), button(m, "Command8"), button(m, "Command6"), button(m, "Command7"), button(m, "cmdDelAll"),
-                           button(m, "cmdUpdate")})
-        QCOMPARE(b->size(), QSize(80, 25));
+    for (const char *name : {"Command3", "Command1", "Command2", "Command4", "cmdEoR", "cmdcancel",
+                             "Command8", "Command6", "Command7", "cmdDelAll", "cmdUpdate"})
+        QCOMPARE(button(m, name)->size(), QSize(80, 25));
     QCOMPARE(button(m, "cmdhelp")->size(), QSize(81, 25));
 }
 

@@ -208,8 +208,8 @@ void tst_Records::addStoresNothing()
         type(box(d, "DX"), "UA0ZZ");
         type(box(d, "Adr"), "typed");
         if (how == "esc") {
-            for (QWidget *w : {(QWidget *)box(d, "DX"), (QWidget *)box(d, "Adr"), (QWidget *)button(d, "Command1")})
-                QTest::keyClick(w, Qt::Key_Escape);
+            for (const char *name : {"DX", "Adr", "Command1"})
+                QTest::keyClick(control<QWidget>(d, name), Qt::Key_Escape);
             s.stillOpen = d->isVisible();
         }
         if (how == "close")
@@ -347,7 +347,7 @@ void tst_Records::addRefusesTextTheFileCannotHold()
         } else {
             type(target, text);
         }
-        typed = Fixture::box(d, "DX")->text() + '|' + Fixture::box(d, "MGR")->text() + '|' + Fixture::box(d, "Adr")->text();
+        typed = newRecordTexts(d);
         refusal = answerNextBox(QMessageBox::Ok, m);
         button(d, "Command1")->setFocus();
         if (byEnter)
@@ -357,7 +357,7 @@ void tst_Records::addRefusesTextTheFileCannotHold()
 
         // Refused while the dialog stands, with the typed text and the focus in the field.
         s.stillOpen = d->isVisible();
-        kept = Fixture::box(d, "DX")->text() + '|' + Fixture::box(d, "MGR")->text() + '|' + Fixture::box(d, "Adr")->text();
+        kept = newRecordTexts(d);
         focusAfter = d->focusWidget();
         fileAfter = program.database();
         // Mended, the same showing stores the record.

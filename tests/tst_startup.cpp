@@ -66,7 +66,8 @@ void tst_Startup::loadsRecordsAndShowsFirst()
     QCOMPARE(m->store().listIndex(), 0);
     QCOMPARE(shown(m), records.at(0));
     // Locked and grey outside edit mode.
-    QVERIFY(box(m, "txtDX")->isReadOnly() && box(m, "txtMGR")->isReadOnly() && box(m, "txtadr")->isReadOnly());
+    QVERIFY(box(m, "txtDX")->isReadOnly() && box(m, "txtMGR")->isReadOnly()
+            && box(m, "txtadr")->isReadOnly());
     QCOMPARE(box(m, "txtDX")->palette().color(QPalette::Base), QColor(224, 224, 224));
     QVERIFY(!button(m, "cmdcancel")->isEnabled());
     QVERIFY(!button(m, "cmdBACK")->isEnabled() && !button(m, "cmdNEXT")->isEnabled());

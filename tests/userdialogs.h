@@ -28,6 +28,13 @@ struct DialogSeen
 
 using DialogAnswer = std::function<void(frmNEWRec *, DialogSeen &)>;
 
+// The new-record dialog's three boxes joined by '|'.
+inline QString newRecordTexts(const frmNEWRec *d)
+{
+    return Fixture::box(d, "DX")->text() + '|' + Fixture::box(d, "MGR")->text() + '|'
+           + Fixture::box(d, "Adr")->text();
+}
+
 // Answers the next showing of the new-record dialog, recording what it showed first.
 inline std::shared_ptr<DialogSeen> answerNewRecord(frmMain *main, DialogAnswer answer)
 {
@@ -42,7 +49,7 @@ inline std::shared_ptr<DialogSeen> answerNewRecord(frmMain *main, DialogAnswer a
         timer->stop();
         timer->deleteLater();
         seen->shown = true;
-        seen->texts = Fixture::box(d, "DX")->text() + '|' + Fixture::box(d, "MGR")->text() + '|' + Fixture::box(d, "Adr")->text();
+        seen->texts = newRecordTexts(d);
         seen->tag = Fixture::button(d, "cmdcancel")->property("Tag").toString();
         if (watchedMain)
             seen->mainCursor = watchedMain->cursor().shape();
