@@ -595,6 +595,13 @@ void tst_Faults::folderTakesNoNewFile()
                  && seen->text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))
                  && seen->text.contains(QStringLiteral("put back")),
              qPrintable(seen->text));
+    // Each of the system's reasons reads as a sentence of its own.
+    QCOMPARE(seen->text, QStringLiteral("The database file\n%1\ncannot be saved: %2 The folder\n%3\n"
+                                        "takes no new file: %4 The file was therefore written in "
+                                        "place; its old content has been put back.\n\n"
+                                        "Nothing was changed.")
+                             .arg(program.databasePath(), reason(EFBIG), program.folder(),
+                                  reason(EACCES)));
     QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Save"));  // the typed text stays for another try
     QCOMPARE(program.database(), before);
 }
