@@ -10,6 +10,7 @@
 #include "safewrite.h"
 
 #include <QApplication>
+#include <QDir>
 
 bool Main()
 {
@@ -31,8 +32,30 @@ bool Main()
         return false;
     }
 
+    const QString database = folder + QLatin1Char('/') + Kez::DatabaseFileName;
+    // A write in place that a crash cut off: the old bytes go back before anything reads
+    // the file, or nothing goes on.
+    const SafeWrite::Recovery recovery = SafeWrite::recoverCutWrite(database);
+    const QString shownPath = QDir::toNativeSeparators(database);
+    if (recovery.outcome == SafeWrite::Recovery::Restored) {
+        Messages::attention(nullptr, QStringLiteral("The last save of the database file\n%1\nwas cut "
+                                                    "off before it ended. The file has been put "
+                                                    "back as it was before that save.")
+                                         .arg(shownPath));
+    } else if (recovery.outcome == SafeWrite::Recovery::Failed) {
+        delete splash;
+        Messages::attention(nullptr, QStringLiteral("The last save of the database file\n%1\nwas cut "
+                                                    "off before it ended, and the file cannot be "
+                                                    "put back as it was: %2\n\nIts old content is "
+                                                    "kept in\n%3")
+                                         .arg(shownPath, recovery.error,
+                                              QDir::toNativeSeparators(recovery.copyPath)),
+                            QMessageBox::Critical);
+        return false;
+    }
+
     // A rewrite cut off by a crash may have left its temporary file beside the database.
-    SafeWrite::removeLeftovers(folder + QLatin1Char('/') + Kez::DatabaseFileName);
+    SafeWrite::removeLeftovers(database);
 
     auto *main = new frmMain;
     main->setSplash(splash);

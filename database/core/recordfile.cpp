@@ -21,6 +21,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -508,6 +509,10 @@ ReadResult read(const QString &path, int limit, Image *image, Beyond beyond)
         return fail(QStringLiteral("It is a folder, not a file."));
     if (!S_ISREG(st.st_mode))
         return fail(QStringLiteral("It is not a regular file."));
+    // A copy of the program that writes the base in place holds its lock meanwhile: what is
+    // read is the whole of one write, never a part of it.
+    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
 
     // The database is held whole, the records beyond the limit included; an import is
     // read only as far as the limit, so the buffer grows as it is needed.

@@ -388,13 +388,18 @@ bool frmMain::Form_Load()
     Read result = m_store.load(m_databasePath);
     if (firstLoad && (result.status == Read::Missing || result.status == Read::Empty)) {
         // A first run, or a base emptied outside the program: start from the default
-        // record so that there is always one record to show.
+        // record so that there is always one record to show. It goes into the empty file
+        // itself; a file that another program puts there meanwhile is read instead.
         QByteArray bytes;
         RecordFile::appendRecord(bytes, Kez::defaultRecord());
         QString error;
-        if (!SafeWrite::replaceFile(m_databasePath, bytes, &error)) {
-            Messages::attention(this, QStringLiteral("The database file\n%1\ncannot be created: %2")
-                                          .arg(QDir::toNativeSeparators(m_databasePath), error),
+        if (!SafeWrite::writeIfEmpty(m_databasePath, bytes, &error)) {
+            Messages::attention(this, QStringLiteral("The database file\n%1\ncannot be %2: %3")
+                                          .arg(QDir::toNativeSeparators(m_databasePath),
+                                               result.status == Read::Missing
+                                                   ? QStringLiteral("created")
+                                                   : QStringLiteral("written"),
+                                               error),
                                 QMessageBox::Critical);
             return false;
         }
