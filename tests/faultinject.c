@@ -2,9 +2,13 @@
  * when this library is preloaded. Nothing happens unless the test sets these:
  *   FAULT_PATH   the exact path to fail
  *   FAULT_ERRNO  the error number to give
- *   FAULT_AT     "open" (opening the path fails) or "read" (reading it fails)
+ *   FAULT_AT     "open" (opening the path fails), "read" (reading it fails), "end" (pread
+ *                of it finds the end of the file at once) or "flock" (the file system under
+ *                the folder FAULT_PATH gives no locks: flock fails on every file in it)
  *   FAULT_STOP_RENAME  the new name of a rename: the process stops itself (SIGSTOP)
  *                      just before that rename, in the middle of a save.
+ *   FAULT_STOP_CALL, FAULT_STOP_NTH  the process stops itself just before its nth call
+ *                (counted from 1) of pwrite, ftruncate, fdatasync, fsync or unlink.
  * The environment is read at every call, so a test can arm and disarm a fault at will. */
 
 #define _GNU_SOURCE
@@ -16,6 +20,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -189,3 +194,100 @@ int __open64_2(const char *path, int flags)
 {
     return open64(path, flags);
 }
+
+/* The path of the file an open descriptor stands for, as the system names it. */
+static int fd_path(int fd, char *buf, size_t size)
+{
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, buf, size - 1);
+    if (n < 0)
+        return 0;
+    buf[n] = '\0';
+    return 1;
+}
+
+static int fd_armed(int fd, const char *at)
+{
+    char path[4096];
+    return getenv("FAULT_PATH") && fd_path(fd, path, sizeof path) && armed(path, at);
+}
+
+static int fd_in_folder(int fd, const char *folder)
+{
+    char path[4096];
+    const size_t n = strlen(folder);
+    return fd_path(fd, path, sizeof path) && strncmp(path, folder, n) == 0 && path[n] == '/';
+}
+
+int flock(int fd, int operation)
+{
+    static int (*real)(int, int);
+    if (!real)
+        real = dlsym(RTLD_NEXT, "flock");
+    const char *at = getenv("FAULT_AT");
+    const char *folder = getenv("FAULT_PATH");
+    if (at && folder && strcmp(at, "flock") == 0 && fd_in_folder(fd, folder)) {
+        errno = fault_errno();
+        return -1;
+    }
+    return real(fd, operation);
+}
+
+static void maybe_stop_call(const char *name)
+{
+    static int calls;
+    const char *call = getenv("FAULT_STOP_CALL");
+    const char *nth = getenv("FAULT_STOP_NTH");
+    if (call && nth && strcmp(call, name) == 0 && ++calls == atoi(nth))
+        raise(SIGSTOP);
+}
+
+static ssize_t pwrite_as(const char *real_name, int fd, const void *buf, size_t count, off_t offset)
+{
+    ssize_t (*real)(int, const void *, size_t, off_t) = dlsym(RTLD_NEXT, real_name);
+    maybe_stop_call("pwrite");
+    return real(fd, buf, count, offset);
+}
+
+ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset)
+{
+    return pwrite_as("pwrite", fd, buf, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void *buf, size_t count, off_t offset)
+{
+    return pwrite_as("pwrite64", fd, buf, count, offset);
+}
+
+static ssize_t pread_as(const char *real_name, int fd, void *buf, size_t count, off_t offset)
+{
+    ssize_t (*real)(int, void *, size_t, off_t) = dlsym(RTLD_NEXT, real_name);
+    if (fd_armed(fd, "end"))
+        return 0;
+    return real(fd, buf, count, offset);
+}
+
+ssize_t pread(int fd, void *buf, size_t count, off_t offset)
+{
+    return pread_as("pread", fd, buf, count, offset);
+}
+
+ssize_t pread64(int fd, void *buf, size_t count, off_t offset)
+{
+    return pread_as("pread64", fd, buf, count, offset);
+}
+
+#define STOPPING(name, ...)                                                                  \
+    {                                                                                        \
+        static int (*real)(__VA_ARGS__);                                                     \
+        if (!real)                                                                           \
+            real = dlsym(RTLD_NEXT, #name);                                                  \
+        maybe_stop_call(#name);                                                              \
+        return real
+
+int ftruncate(int fd, off_t length) STOPPING(ftruncate, int, off_t)(fd, length); }
+int ftruncate64(int fd, off_t length) STOPPING(ftruncate, int, off_t)(fd, length); }
+int fdatasync(int fd) STOPPING(fdatasync, int)(fd); }
+int fsync(int fd) STOPPING(fsync, int)(fd); }
+int unlink(const char *path) STOPPING(unlink, const char *)(path); }

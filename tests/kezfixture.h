@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -160,6 +161,35 @@ inline std::shared_ptr<BoxSeen> answerNextBox(QMessageBox::StandardButton button
     return seen;
 }
 
+// Answers every message box shown while it lives with its first button, noting what each
+// showed: for steps that may or may not show one, where a box never shown must not leave
+// a watcher behind that would answer the next test's box.
+class BoxesAnswered
+{
+public:
+    BoxesAnswered()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->buttons().isEmpty())
+                return;
+            BoxSeen seen;
+            seen.shown = true;
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            m_seen.append(seen);
+            box->buttons().first()->click();
+        });
+        m_timer.start(10);
+    }
+    const QVector<BoxSeen> &seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    QVector<BoxSeen> m_seen;
+};
+
 // A program folder and a settings store of its own for one test.
 class Program
 {
@@ -228,6 +258,53 @@ public:
 private:
     QTemporaryDir m_folder;
     QString m_folderPath;
+};
+
+// The folder of the settings file, where a write in place keeps the old bytes meanwhile.
+inline QString settingsFolder()
+{
+    const QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("KEZ"),
+                      QStringLiteral("KEZ"));
+    return QFileInfo(s.fileName()).absolutePath();
+}
+
+// The copies of old bytes that writes in place left in the settings folder.
+inline QStringList rollbackCopies()
+{
+    return QDir(settingsFolder()).entryList({QStringLiteral("*.KEZ-rollback-*")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// True while the process stands stopped (by SIGSTOP).
+inline bool processStopped(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end > 0 && line.mid(end + 2, 1) == "T";
+}
+
+// While it lives, the folder takes no new file from a user (root's rights pass it by):
+// a save of a base in it goes in place.
+class ClosedFolder
+{
+public:
+    explicit ClosedFolder(const QString &folder) : m_folder(folder)
+    {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    ~ClosedFolder()
+    {
+        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                            | QFileDevice::ExeOwner);
+    }
+    ClosedFolder(const ClosedFolder &) = delete;
+    ClosedFolder &operator=(const ClosedFolder &) = delete;
+
+private:
+    QString m_folder;
 };
 
 // The three boxes of the main window as a record.

@@ -117,16 +117,6 @@ QStringList filesIn(const QString &folder)
 // no running copy holds.
 const QString kLeftoverSuffix = QStringLiteral(".KEZ-rewrite-Zz9Zz9");
 
-bool processStopped(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype end = line.lastIndexOf(')');
-    return end > 0 && line.mid(end + 2, 1) == "T";
-}
-
 // Byte paths for names Qt cannot hold.
 bool writeBytesAt(const QByteArray &path, const QByteArray &bytes, mode_t mode = 0644)
 {
@@ -154,12 +144,14 @@ QByteArray readBytesAt(const QByteArray &path, bool *exists = nullptr)
 }
 
 enum class Fault { LookupEio, ReadEio, Removed, Emptied };
+enum class InPlace { Written, DiskFills, EndsEarly, NoCopy };
 enum class When { Start, Reload, ReloadAfterAdd };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(When)
+Q_DECLARE_METATYPE(InPlace)
 
 class tst_Faults : public QObject
 {
@@ -183,6 +175,9 @@ private slots:
     void folderTakesNoNewFile_data();
     void folderTakesNoNewFile();
     void rootKeepsTheOwner();
+    void noLocks_data();
+    void noLocks();
+    void baseAppearsAtFirstStart();
 };
 
 void tst_Faults::readFailures_data()
@@ -552,58 +547,78 @@ void tst_Faults::staleSettingsLock()
 
 void tst_Faults::folderTakesNoNewFile_data()
 {
-    QTest::addColumn<bool>("diskFills");
-    QTest::newRow("written in place") << false;
-    QTest::newRow("the disk fills up in place") << true;
+    QTest::addColumn<InPlace>("fault");
+    QTest::newRow("written in place") << InPlace::Written;
+    QTest::newRow("the disk fills up in place") << InPlace::DiskFills;
+    QTest::newRow("the file ends early while it is read") << InPlace::EndsEarly;
+    QTest::newRow("no room for a copy of the old bytes") << InPlace::NoCopy;
 }
 
-// A writable base in a folder that takes no new file is written in place; should that
-// fail, its old bytes are put back, and the message names the folder and the reason.
+// A writable base in a folder that takes no new file is written in place, after a copy
+// of its old bytes has gone to the settings folder; should the write fail, its old bytes
+// are put back, and the message names the folder and the reason. Where the old bytes
+// cannot be read whole or kept, nothing is written.
 void tst_Faults::folderTakesNoNewFile()
 {
-    QFETCH(bool, diskFills);
+    QFETCH(InPlace, fault);
+    if (fault == InPlace::EndsEarly && !faultLibraryLoaded()) {
+        ChildRow::run(ChildRow::permissionsNeedChild() ? ChildRow::withoutFileRights() : QStringList(),
+                      {{QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULT_LIBRARY_PATH)}});
+        return;
+    }
     if (ChildRow::ranWithoutFileRights())
         return;
     Program program;
     const QVector<BaseRecord> records = numbered(3);
     const QByteArray before = fileBytes(records);
     QVERIFY(program.writeDatabase(before));
-    QVERIFY(QFile::setPermissions(program.folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const auto reopen = qScopeGuard([&] {
-        QFile::setPermissions(program.folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                    | QFileDevice::ExeOwner);
-    });
+    const ClosedFolder closed(program.folder());
     frmMain *m = program.start();
     QVERIFY(m);
+    const QString settings = settingsFolder();
 
     const QString notes(500, QLatin1Char('n'));
-    if (!diskFills) {
+    if (fault == InPlace::Written) {
         editNotesAndSave(m, notes);
         QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Edit"));
         QCOMPARE(program.database(), fileBytes(withNotes(records, 0, notes)));
         QCOMPARE(filesIn(program.folder()), QStringList{Kez::DatabaseFileName});
+        QCOMPARE(rollbackCopies(), QStringList());
         return;
     }
+    QStringList expected{program.folder()};
     auto seen = answerNextBox(QMessageBox::Ok);
-    {
-        const FileSizeLimit limit{rlim_t(before.size() + 100)};
+    if (fault == InPlace::DiskFills) {
+        // Room for the copy of the old bytes that goes first (they and a few hundred bytes
+        // about them), not for the longer new file.
+        const FileSizeLimit limit{rlim_t(before.size() + 400)};
         QVERIFY(limit.active());
         editNotesAndSave(m, notes);
+    } else if (fault == InPlace::EndsEarly) {
+        InjectedFault cut(program.databasePath(), "end");
+        editNotesAndSave(m, notes);
+        expected << QStringLiteral("It ended before its length while it was read");
+    } else {
+        const ClosedFolder noCopy(settings);
+        editNotesAndSave(m, notes);
+        expected << settings << reason(EACCES).chopped(1) << QStringLiteral("not written in place");
     }
     QVERIFY(seen->shown);
-    QVERIFY2(seen->text.contains(program.folder()) && seen->text.contains(reason(EACCES).chopped(1))
-                 && seen->text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))
-                 && seen->text.contains(QStringLiteral("put back")),
-             qPrintable(seen->text));
-    // Each of the system's reasons reads as a sentence of its own.
-    QCOMPARE(seen->text, QStringLiteral("The database file\n%1\ncannot be saved: %2 The folder\n%3\n"
-                                        "takes no new file: %4 The file was therefore written in "
-                                        "place; its old content has been put back.\n\n"
-                                        "Nothing was changed.")
-                             .arg(program.databasePath(), reason(EFBIG), program.folder(),
-                                  reason(EACCES)));
+    for (const QString &part : expected)
+        QVERIFY2(seen->text.contains(part), qPrintable(seen->text));
+    if (fault == InPlace::DiskFills) {
+        // Each of the system's reasons reads as a sentence of its own.
+        QCOMPARE(seen->text, QStringLiteral("The database file\n%1\ncannot be saved: %2 The folder\n%3\n"
+                                            "takes no new file: %4 The file was therefore written in "
+                                            "place; its old content has been put back.\n\n"
+                                            "Nothing was changed.")
+                                 .arg(program.databasePath(), reason(EFBIG), program.folder(),
+                                      reason(EACCES)));
+    }
     QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Save"));  // the typed text stays for another try
+    QCOMPARE(box(m, "txtadr")->text(), notes);
     QCOMPARE(program.database(), before);
+    QCOMPARE(rollbackCopies(), QStringList());
 }
 
 // Root saving a user's base leaves it the user's, with its permissions.
@@ -628,6 +643,77 @@ void tst_Faults::rootKeepsTheOwner()
     QCOMPARE(st.st_uid, uid_t(4242));
     QCOMPARE(st.st_gid, gid_t(4243));
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
+}
+
+void tst_Faults::noLocks_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a save beside the base") << "save";
+    QTest::newRow("a save in place") << "in place";
+    QTest::newRow("a start after a cut-off save") << "start";
+}
+
+// A file system that gives no locks (a share without a lock service): a save goes through
+// without them and leaves no file of its own behind, and a start still clears what a
+// cut-off save left.
+void tst_Faults::noLocks()
+{
+    QFETCH(QString, what);
+    const bool inPlace = what == QStringLiteral("in place");
+    if (!faultLibraryLoaded()) {
+        ChildRow::run(inPlace && ChildRow::permissionsNeedChild() ? ChildRow::withoutFileRights()
+                                                                   : QStringList(),
+                      {{QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULT_LIBRARY_PATH)}});
+        return;
+    }
+    Program program;
+    const QVector<BaseRecord> records = numbered(3);
+    QVERIFY(program.writeDatabase(records));
+    if (what == QStringLiteral("start"))
+        QVERIFY(writeFile(program.databasePath() + kLeftoverSuffix, "half a rewrite"));
+    InjectedFault noLocks(program.folder(), "flock", ENOLCK);
+    const std::unique_ptr<ClosedFolder> closed(inPlace ? new ClosedFolder(program.folder()) : nullptr);
+
+    frmMain *m = program.start();
+    QVERIFY(m);
+    QCOMPARE(filesIn(program.folder()), QStringList{Kez::DatabaseFileName});
+    editNotesAndSave(m, QStringLiteral("saved"));
+    QCOMPARE(button(m, "cmdEoR")->text(), QStringLiteral("Edit"));
+    QCOMPARE(program.database(), fileBytes(withNotes(records, 0, QStringLiteral("saved"))));
+    QCOMPARE(filesIn(program.folder()), QStringList{Kez::DatabaseFileName});
+    QCOMPARE(rollbackCopies(), QStringList());
+}
+
+// A base that another program puts in place while the first start makes one (a backup
+// copied back at that moment) is the one that stays, and the one read.
+void tst_Faults::baseAppearsAtFirstStart()
+{
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("KEZ"));
+    const QString base = folder.filePath(Kez::DatabaseFileName);
+    QVERIFY(QFile::copy(QStringLiteral(KEZ_PROGRAM_PATH), program));
+    QVERIFY(QFile::setPermissions(program, QFile::permissions(QStringLiteral(KEZ_PROGRAM_PATH))));
+
+    // The program stops itself right before its new base would take the name.
+    QProcess kez;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULT_LIBRARY_PATH));
+    env.insert(QStringLiteral("FAULT_STOP_RENAME"), base);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    kez.setProcessEnvironment(env);
+    kez.start(program, {});
+    QVERIFY(kez.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(processStopped(kez.processId()), 30000);
+
+    const QByteArray backup = fileBytes(numbered(5, QStringLiteral("BACKUP")));
+    QVERIFY(writeFile(base, backup));
+    ::kill(pid_t(kez.processId()), SIGCONT);
+    // Its own new file goes, unused.
+    QTRY_COMPARE_WITH_TIMEOUT(filesIn(folder.path()), (QStringList{QStringLiteral("KEZ"), Kez::DatabaseFileName}),
+                              30000);
+    kez.terminate();
+    kez.waitForFinished();
+    QCOMPARE(readFile(base), backup);
 }
 
 KEZ_TEST_MAIN(tst_Faults)

@@ -6,8 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/xattr.h>
 
 
 namespace {
@@ -29,6 +35,8 @@ private slots:
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
     void folderInTheWay();
+    void attributesStay_data();
+    void attributesStay();
 };
 
 void tst_SafeWrite::replacesWholeFile()
@@ -85,6 +93,52 @@ void tst_SafeWrite::folderInTheWay()
     QVERIFY(!SafeWrite::replaceFile(path, "x\r\n", &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void tst_SafeWrite::attributesStay_data()
+{
+    QTest::addColumn<QString>("tool");          // sets it on a file: "<tool> <arguments> <file>"
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("attribute");  // where the file system keeps it
+
+    QTest::newRow("a user attribute") << "setfattr" << QStringList{"-n", "user.x", "-v", "kept"}
+                                      << QByteArray("user.x");
+    QTest::newRow("an ACL") << "setfacl" << QStringList{"-m", "u:4242:rw,g::r,m::rw"}
+                            << QByteArray("system.posix_acl_access");
+}
+
+// Extended attributes and ACLs of the base go to the new file of a save.
+void tst_SafeWrite::attributesStay()
+{
+    QFETCH(QString, tool);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, attribute);
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        QSKIP(qPrintable(tool + " is not installed"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Mainbase.dat");
+    QVERIFY(SafeWrite::replaceFile(path, "old\r\n", nullptr));
+    QProcess set;
+    set.setProcessChannelMode(QProcess::MergedChannels);
+    set.start(program, arguments << path);
+    QVERIFY(set.waitForFinished());
+    if (set.exitCode() != 0)
+        QSKIP(qPrintable("the test's file system takes no such attribute: " + set.readAll()));
+
+    const QByteArray name = QFile::encodeName(path);
+    const auto value = [&] {
+        char buffer[4096];
+        const ssize_t n = ::getxattr(name.constData(), attribute.constData(), buffer, sizeof buffer);
+        return n < 0 ? QByteArray("none: ") + std::strerror(errno) : QByteArray(buffer, int(n));
+    };
+    const QByteArray before = value();
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    QString error;
+    QVERIFY2(SafeWrite::replaceFile(path, "new\r\n", &error), qPrintable(error));
+    QCOMPARE(readAll(path), QByteArray("new\r\n"));
+    QCOMPARE(value(), before);
+    QCOMPARE(QFile::permissions(path), permissions);
 }
 
 QTEST_GUILESS_MAIN(tst_SafeWrite)

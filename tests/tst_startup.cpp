@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <unistd.h>
+
 using namespace Fixture;
 
 class tst_Startup : public QObject
@@ -17,6 +19,7 @@ private slots:
     void cleanup() { Program::closeAll(); }
 
     void firstRunWritesDefaultRecordAndPosition();
+    void emptyBaseIsFilledInPlace();
     void loadsRecordsAndShowsFirst();
     void browsing_data();
     void browsing();
@@ -52,6 +55,24 @@ void tst_Startup::firstRunWritesDefaultRecordAndPosition()
     QCOMPARE(storedSetting("top"), QStringLiteral("0"));
     // The splash window is gone once the main window shows.
     QVERIFY(!Program::topLevel("frmLoad"));
+}
+
+// An empty base gets the default record in the file itself, never a new file in its
+// place: another program may be writing it at that moment.
+void tst_Startup::emptyBaseIsFilledInPlace()
+{
+    Program program;
+    QVERIFY(program.writeDatabase(QByteArray()));
+    const QString otherName = program.folder() + QStringLiteral("/other name.dat");
+    QVERIFY(::link(QFile::encodeName(program.databasePath()).constData(),
+                   QFile::encodeName(otherName).constData()) == 0);
+
+    frmMain *m = program.start();
+    QVERIFY(m);
+    QCOMPARE(shown(m), Kez::defaultRecord());
+    const QByteArray expected = fileBytes({Kez::defaultRecord()});
+    QCOMPARE(program.database(), expected);
+    QCOMPARE(readFile(otherName), expected);  // the same file under its other name
 }
 
 void tst_Startup::loadsRecordsAndShowsFirst()
