@@ -6,19 +6,19 @@
 #include "constants.h"
 #include "frmload.h"
 #include "frmmain.h"
+#include "look.h"
 #include "messages.h"
 #include "safewrite.h"
+#include "showpainted.h"
 
-#include <QApplication>
 #include <QDir>
 
 bool Main()
 {
+    Look::useWindowFontEverywhere();
     auto *splash = new frmLoad;
-    splash->show();
-    // The load holds the thread until it ends: let the splash window be drawn first.
-    QApplication::processEvents();
-    splash->repaint();
+    // The load holds the thread until it ends: the splash window is drawn first.
+    showPainted(splash);
 
     // The database is the file beside the program and no other: where that folder cannot
     // be known, nothing is read or written.

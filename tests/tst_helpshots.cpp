@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,9 +69,6 @@ private:
 
 void tst_HelpShots::initTestCase()
 {
-    // The import dialog's picture shows /tmp/KEZ and the drive it lies on.
-    if (QStorageInfo(QStringLiteral("/tmp")).rootPath() != QLatin1String("/"))
-        QSKIP("the pictures were taken with /tmp on the root volume, as it is not here");
     QVERIFY(m_out.isValid());
     const QString failure = run(QStringLiteral(SNAPSHOTS_PATH),
                                 {QStringLiteral("--help"), m_out.path()});

@@ -7,6 +7,7 @@
 #include "userinput.h"
 
 #include "constants.h"
+#include "drives.h"
 #include "form1.h"
 #include "form2.h"
 #include "frmimport.h"
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QStorageInfo>
-
 
 using namespace Fixture;
 using namespace UserDialogs;
@@ -51,12 +51,18 @@ class tst_Import : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { Program::closeAll(); }
+    void cleanup()
+    {
+        Program::closeAll();
+        Drives::setMountTableForTesting(QString());
+    }
 
     void importOpensFreshDialogAndReloads();
     void browsingFillsSourceBox();
     void driveList_data();
     void driveList();
+    void driveListHoldsWhatUsersCallDrives_data();
+    void driveListHoldsWhatUsersCallDrives();
     void okStartsImport_data();
     void okStartsImport();
     void emptySourceIsRefused_data();
@@ -226,6 +232,66 @@ void tst_Import::driveList()
     QCOMPARE(drives->currentIndex(), before);
     QCOMPARE(d->dir1Path(), here);
     QCOMPARE(texts(control<QListWidget>(d, "File1")), QStringList({"one.kez"}));
+}
+
+void tst_Import::driveListHoldsWhatUsersCallDrives_data()
+{
+    // A mount beside the root: at a folder of the test's own (a relative name) or at a
+    // folder of the system; of what type; whether it is a drive.
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("drive");
+
+    QTest::newRow("a disk") << "disk" << "ext4" << true;
+    QTest::newRow("a memory stick") << "STICK" << "vfat" << true;
+    QTest::newRow("a network share") << "share" << "nfs4" << true;
+    QTest::newRow("a name with spaces") << "My Disk 2" << "ntfs3" << true;
+    QTest::newRow("/tmp in memory") << "/tmp" << "tmpfs" << true;
+    QTest::newRow("a container's overlay") << "merged" << "overlay" << false;
+    QTest::newRow("control groups") << "cgroup" << "cgroup" << false;
+    QTest::newRow("a package image") << "snapcore" << "squashfs" << false;
+    QTest::newRow("processes") << "/proc" << "proc" << false;
+    QTest::newRow("system objects") << "/sys" << "sysfs" << false;
+    QTest::newRow("terminals") << "/dev/pts" << "devpts" << false;
+    QTest::newRow("shared memory") << "/dev/shm" << "tmpfs" << false;
+    QTest::newRow("run-time folder") << "/run" << "tmpfs" << false;
+}
+
+void tst_Import::driveListHoldsWhatUsersCallDrives()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, type);
+    QFETCH(bool, drive);
+
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(1)));
+    ImportFolder files;
+    // The dialog opens in a folder on the mount, where the mount is the test's own.
+    if (!folder.startsWith('/')) {
+        folder = files.mkdir(folder);
+        QVERIFY(QDir(folder).mkdir("inside"));
+        QVERIFY(QDir::setCurrent(folder + "/inside"));
+    }
+    QVERIFY(QFileInfo(folder).isDir());
+    QString escaped = folder;
+    escaped.replace(' ', "\\040");
+    const QString table = files.write(".mountinfo",
+                                      "21 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                      "30 21 0:5 / " + escaped.toUtf8() + " rw - " + type.toUtf8()
+                                          + " none rw\n");
+    Drives::setMountTableForTesting(table);
+    frmMain *m = program.start();
+    QVERIFY(m);
+    frmImport *d = openImport(m);
+    QVERIFY(d);
+
+    QStringList offered;
+    for (int i = 0; i < d->Drive1->count(); ++i)
+        offered.append(d->Drive1->itemData(i).toString());
+    QCOMPARE(offered, drive ? QStringList({"/", folder}) : QStringList({"/"}));
+    // The drive shown is the one the dialog's folder lies on.
+    const bool onMount = drive && (d->dir1Path() + '/').startsWith(folder + '/');
+    QCOMPARE(d->Drive1->currentData().toString(), onMount ? folder : QStringLiteral("/"));
 }
 
 void tst_Import::okStartsImport_data()

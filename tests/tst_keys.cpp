@@ -2,6 +2,7 @@
 // locked box takes, and the wait window that an import shows before it reads.
 
 #include "kezfixture.h"
+#include "lateexpose.h"
 #include "userdialogs.h"
 
 #include "form1.h"
@@ -61,36 +62,6 @@ public:
 
 private:
     QTimer m_timer;
-};
-
-// Notes whether the wait window had been painted on an exposed window when the reader
-// window came to life, which is the moment before the import file is read.
-class ReadWatch : public QObject
-{
-public:
-    ReadWatch() { qApp->installEventFilter(this); }
-    ~ReadWatch() override { qApp->removeEventFilter(this); }
-
-    bool readerLoaded = false;
-    bool paintedBeforeRead = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QString name = watched->objectName();
-        if (name == QLatin1String("Form1") && event->type() == QEvent::Paint) {
-            QWindow *handle = static_cast<QWidget *>(watched)->windowHandle();
-            if (handle && handle->isExposed())
-                m_painted = true;
-        } else if (name == QLatin1String("Form2") && !readerLoaded) {
-            readerLoaded = true;
-            paintedBeforeRead = m_painted;
-        }
-        return false;
-    }
-
-private:
-    bool m_painted = false;
 };
 
 } // namespace
@@ -278,10 +249,10 @@ void tst_Keys::waitWindowIsPaintedBeforeTheRead()
         frmImport *d = openImport(m);
         QVERIFY(d);
         box(d, "txtSource")->setText(folder.file("more.kez"));
-        ReadWatch watch;
+        LateExposeWatch watch(QStringLiteral("Form1"), QStringLiteral("Form2"));
         QTest::mouseClick(button(d, "Command1"), Qt::LeftButton);
-        QVERIFY(watch.readerLoaded);
-        QVERIFY2(watch.paintedBeforeRead, qPrintable(QString::number(round)));
+        QVERIFY(watch.nextCameToLife);
+        QVERIFY2(watch.paintedBefore, qPrintable(QString::number(round)));
         QTRY_VERIFY(!control<QTimer>(m, "tmr1")->isActive());
         QCOMPARE(m->store().count(), 2 + 3 * (round + 1));
         QVERIFY(!m->waitWindow()->isVisible());

@@ -1,6 +1,7 @@
 // Start-up, the load and the reload, the stored position, browsing and the counters.
 
 #include "kezfixture.h"
+#include "lateexpose.h"
 
 #include "constants.h"
 
@@ -32,6 +33,7 @@ private slots:
     void unreadableDatabaseEndsWithMessage();
     void longFieldsShowWhole();
     void closingEndsEveryWindow();
+    void splashIsPaintedBeforeTheLoad();
 };
 
 void tst_Startup::firstRunWritesDefaultRecordAndPosition()
@@ -270,6 +272,18 @@ void tst_Startup::closingEndsEveryWindow()
     // With no window left open, the application's event loop ends.
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void tst_Startup::splashIsPaintedBeforeTheLoad()
+{
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(3)));
+    // The main window comes to life just before it reads the database.
+    LateExposeWatch watch(QStringLiteral("frmLoad"), QStringLiteral("frmMain"));
+    QVERIFY(program.start());
+    QVERIFY(watch.nextCameToLife);
+    QVERIFY(watch.paintedBefore);
+    QVERIFY(!Program::topLevel("frmLoad"));
 }
 
 KEZ_TEST_MAIN(tst_Startup)

@@ -4,14 +4,11 @@
 #include "look.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QTimer>
-#include <QWindow>
 
 namespace {
 
@@ -41,32 +38,6 @@ bool isLeftClick(QWidget *w, QMouseEvent *e)
 {
     return e->button() == Qt::LeftButton && w->rect().contains(e->position().toPoint());
 }
-
-// Ends an event loop once the window system has exposed a window.
-class ExposeWait : public QObject
-{
-public:
-    ExposeWait(QWindow *window, QEventLoop *loop) : m_window(window), m_loop(loop)
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed())
-            m_loop->quit();  // after this event, which paints the window
-        return false;
-    }
-
-private:
-    QWindow *m_window;
-    QEventLoop *m_loop;
-};
-
-// Longer than any window system takes to expose a window it has just mapped; a window it
-// never exposes (another desktop) only delays the import by this much.
-constexpr int kExposeWaitMs = 1000;
 
 // The thin border around the client area, drawn by the window itself since it has no
 // title bar from the window manager.
@@ -102,22 +73,6 @@ Form1::Form1()
         r.moveCenter(screen->geometry().center());
         move(r.topLeft());
     }
-}
-
-void Form1::showPainted()
-{
-    show();
-    raise();
-    // A window that is shown is only mapped; the window system exposes it a moment later.
-    // Until then nothing it paints reaches the screen.
-    QWindow *handle = windowHandle();
-    if (handle && !handle->isExposed()) {
-        QEventLoop loop;
-        ExposeWait wait(handle, &loop);
-        QTimer::singleShot(kExposeWaitMs, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    repaint();
 }
 
 void Form1::Form_Click()

@@ -14,10 +14,6 @@ class Form1 : public QWidget
 public:
     Form1();
 
-    // Shows the window and returns once it is on the screen and painted: the read that
-    // follows holds the thread, and the window must not wait for it to be drawn.
-    void showPainted();
-
     void Form_Click();
     void Label1_Click();
 

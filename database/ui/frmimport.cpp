@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "controls.h"
+#include "drives.h"
 #include "look.h"
 #include "messages.h"
 
@@ -13,12 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
-
-#include <algorithm>
-#include <numeric>
 
 const QString frmImport::File1Pattern = QStringLiteral("*.kez");
 
@@ -66,8 +63,7 @@ bool canOpenFolder(const QString &path)
 // A drive is ready when a volume is still mounted at its root and the root can be opened.
 bool driveReady(const QString &root)
 {
-    const QStorageInfo volume(root);
-    return volume.isValid() && volume.isReady() && volume.rootPath() == root && canOpenFolder(root);
+    return Drives::list().contains(root) && canOpenFolder(root);
 }
 
 } // namespace
@@ -181,33 +177,18 @@ void frmImport::setImportPending(bool pending)
 
 void frmImport::fillDrives()
 {
-    QStringList roots;
-    QStringList names;
-    const auto volumes = QStorageInfo::mountedVolumes();
-    for (const QStorageInfo &v : volumes) {
-        const QString root = v.rootPath();
-        if (roots.contains(root) || !v.isValid() || !v.isReady() || !canOpenFolder(root))
-            continue;
-        roots.append(root);
-        names.append(v.name());
-    }
-    QList<int> order(roots.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return roots[a] < roots[b]; });
-
     const QSignalBlocker quiet(Drive1);
     Drive1->clear();
-    for (int i : order) {
-        const QString text = names[i].isEmpty() ? roots[i]
-                                                : QStringLiteral("%1 [%2]").arg(roots[i], names[i]);
-        Drive1->addItem(text, roots[i]);
+    for (const QString &root : Drives::list()) {
+        if (canOpenFolder(root))
+            Drive1->addItem(root, root);
     }
 }
 
 // Shows in the drive list the volume a folder lies on, without a change of its own.
 void frmImport::showDriveOf(const QString &path)
 {
-    const QString root = QStorageInfo(path).rootPath();
+    const QString root = Drives::of(path);
     const QSignalBlocker quiet(Drive1);
     int index = Drive1->findData(root);
     if (index < 0 && !root.isEmpty()) {

@@ -66,7 +66,7 @@ QGroupBox *makeFrame(QWidget *parent, const char *name)
 {
     auto *f = new QGroupBox(parent);
     f->setObjectName(QString::fromLatin1(name));
-    Look::setBackground(f, kWindowGreen);
+    Look::setFrameColor(f, kWindowGreen);
     return f;
 }
 
@@ -187,6 +187,8 @@ void frmMain::buildControls()
         this->*row.box = box;
     }
     TypedCapitals::install(txtDX);
+    // The notes box is tall but holds one line, which stands at its top.
+    txtadr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lockRecordBoxes(true);
 
     // The logo.

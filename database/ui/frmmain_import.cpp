@@ -5,6 +5,7 @@
 #include "form2.h"
 #include "frmimport.h"
 #include "messages.h"
+#include "showpainted.h"
 
 #include <QDir>
 #include <QTimer>
@@ -81,7 +82,7 @@ int importedBeyondLimit(const RecordLists &store, int imported)
 void frmMain::importChosenFile(const QString &path)
 {
     Form1 *wait = loadWaitWindow();
-    wait->showPainted();
+    showPainted(wait);
 
     // The reader runs to its end here; only then may the merge find the flag up.
     Form2 *reader = loadReaderWindow();

@@ -70,6 +70,8 @@ frmNEWRec::frmNEWRec()
     }
     TypedCapitals::install(DX);
     TypedCapitals::install(MGR);
+    // The notes box is tall but holds one line, which stands at its top.
+    Adr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Line1 = new QWidget(this);
     Line1->setObjectName(QStringLiteral("Line1"));

@@ -40,8 +40,29 @@ void loadFaces()
     Q_UNUSED(loaded);
 }
 
-// Draws button faces flat in the palette's colour in a classic bevel, and a drop-down
-// list's field in its paper colour; all else as the platform style draws it.
+// The classic mark of the focus: a rectangle of dots, every other pixel.
+void drawFocusDots(QPainter *painter, const QRect &r, const QColor &color)
+{
+    painter->save();
+    painter->setPen(color);
+    const auto dot = [&](int x, int y) {
+        if ((x - r.left() + y - r.top()) % 2 == 0)
+            painter->drawPoint(x, y);
+    };
+    for (int x = r.left(); x <= r.right(); ++x) {
+        dot(x, r.top());
+        dot(x, r.bottom());
+    }
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        dot(r.left(), y);
+        dot(r.right(), y);
+    }
+    painter->restore();
+}
+
+// Draws button faces flat in the palette's colour in a classic bevel, a drop-down list's
+// field in its paper colour and a frame in its own colour inside an etched edge, with
+// the classic dotted focus mark; all else as the platform style draws it.
 class GraphicalStyle : public QProxyStyle
 {
 public:
@@ -50,8 +71,9 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget) const override
     {
-        if (element == PE_PanelButtonCommand) {
-            const QPalette &pal = option->palette;
+        const QPalette &pal = option->palette;
+        switch (element) {
+        case PE_PanelButtonCommand:
             if (qobject_cast<const QComboBox *>(widget)) {
                 qDrawWinPanel(painter, option->rect, pal, true, &pal.brush(QPalette::Base));
             } else {
@@ -59,8 +81,35 @@ public:
                 qDrawWinButton(painter, option->rect, pal, sunken, &pal.brush(QPalette::Button));
             }
             return;
+        case PE_FrameGroupBox:
+            qDrawShadeRect(painter, option->rect, pal, true, 1, 0);
+            return;
+        case PE_FrameFocusRect:
+            return;  // the dots of drawControl stand in for the platform's focus mark
+        default:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
         }
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *box = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+        if (element == CE_ComboBoxLabel && box) {
+            const QRect field = subControlRect(CC_ComboBox, box, SC_ComboBoxEditField, widget);
+            // A path too long for the field shows its end, which names the volume.
+            QStyleOptionComboBox shortened(*box);
+            shortened.currentText = box->fontMetrics.elidedText(box->currentText, Qt::ElideLeft,
+                                                                field.width() - 4);
+            QProxyStyle::drawControl(element, &shortened, painter, widget);
+            if (box->state & State_HasFocus)
+                drawFocusDots(painter, field.adjusted(1, 1, -1, -1), box->palette.color(QPalette::Text));
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton && (option->state & State_HasFocus))
+            drawFocusDots(painter, option->rect.adjusted(4, 4, -4, -4),
+                          option->palette.color(QPalette::ButtonText));
     }
 };
 
@@ -101,6 +150,11 @@ QFont windowFont()
     return font(QStringLiteral("MS Sans Serif"), 8.25);
 }
 
+void useWindowFontEverywhere()
+{
+    QApplication::setFont(windowFont());
+}
+
 void setBackground(QWidget *w, const QColor &color)
 {
     QPalette p = w->palette();
@@ -125,6 +179,12 @@ void setTextColor(QWidget *w, const QColor &color)
     p.setColor(QPalette::Text, color);
     p.setColor(QPalette::ButtonText, color);
     w->setPalette(p);
+}
+
+void setFrameColor(QWidget *frame, const QColor &color)
+{
+    setBackground(frame, color);
+    frame->setStyle(graphicalStyle());
 }
 
 void setButtonColor(QPushButton *button, const QColor &color)

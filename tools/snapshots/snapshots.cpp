@@ -13,6 +13,7 @@
 #include "appfolder.h"
 #include "baserecord.h"
 #include "constants.h"
+#include "drives.h"
 #include "form1.h"
 #include "frmimport.h"
 #include "frmload.h"
@@ -136,6 +137,8 @@ QWidget *openImport(frmMain *m, const QString &folder, const QStringList &files)
 
 // The pictures of the help pages: the main window on the maker's record, as it opens,
 // the empty new-record dialog, and the import dialog on a short tree with one file.
+// Wherever this machine mounts /tmp, the import dialog sees one drive, the root, which
+// holds the sample folder: the picture is the same on every machine.
 bool helpShots(frmMain *main, const QString &out)
 {
     SampleImportFolder importFolder;
@@ -144,6 +147,14 @@ bool helpShots(frmMain *main, const QString &out)
         QTextStream(stderr) << "snapshots: " << error << '\n';
         return false;
     }
+    const QString mounts = QDir(importFolder.path()).filePath(QStringLiteral(".mounts"));
+    QFile table(mounts);
+    if (!table.open(QIODevice::WriteOnly) || table.write("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n") < 0
+        || !table.flush()) {
+        QTextStream(stderr) << "snapshots: cannot write " << mounts << '\n';
+        return false;
+    }
+    Drives::setMountTableForTesting(mounts);
     bool ok = save(main, out, QStringLiteral("main"));
     const Shot shots[] = {
         {"newrec", openNewRecord},
