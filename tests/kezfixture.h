@@ -126,6 +126,7 @@ struct BoxSeen
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     Qt::CursorShape mainCursor = Qt::ArrowCursor;  // the main window's pointer meanwhile
+    QFont textFont;  // the font its text was drawn in
 };
 
 // Answers the next modal message box with the given button, recording what it showed.
@@ -151,6 +152,11 @@ inline std::shared_ptr<BoxSeen> answerNextBox(QMessageBox::StandardButton button
             seen->defaultButton = box->standardButton(d);
         if (watchedMain)
             seen->mainCursor = watchedMain->cursor().shape();
+        const auto labels = box->findChildren<QLabel *>();
+        for (const QLabel *l : labels) {
+            if (l->text() == box->text())
+                seen->textFont = l->font();
+        }
         QAbstractButton *b = box->button(button);
         if (!b)
             qFatal("the message box has no such button");

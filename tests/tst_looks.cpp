@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFontInfo>
+#include <QMenu>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyle>
@@ -132,6 +133,40 @@ QColor pixel(QWidget *w, const QPoint &at)
     return w->grab().toImage().pixelColor(at);
 }
 
+// A window of the program as it opens over the main window: the import dialog on the
+// program's folder, where its lists hold a few lines only; the new-record dialog shown
+// without blocking.
+QWidget *openWindow(Program &program, frmMain *m, const QString &window)
+{
+    if (window == QLatin1String("frmImport")) {
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(program.folder());
+        m->Command8_Click();
+        QDir::setCurrent(before);
+        return m->importDialog();
+    }
+    if (window == QLatin1String("frmNEWRec")) {
+        auto *w = new frmNEWRec(m);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        return w;
+    }
+    return m;
+}
+
+// Where the first dark ink of a text stands below the top of a box, its edge left aside.
+int inkTop(QWidget *box)
+{
+    const QImage image = box->grab().toImage();
+    for (int y = 2; y < image.height() - 2; ++y) {
+        for (int x = 3; x < image.width() - 3; ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                return y;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 class tst_Looks : public QObject
@@ -147,6 +182,15 @@ private slots:
     void coloursOnScreen_data();
     void coloursOnScreen();
     void buttonRowsAreEven();
+    void focusShowsInsideTheFace_data();
+    void focusShowsInsideTheFace();
+    void framesInTheWindowColour_data();
+    void framesInTheWindowColour();
+    void notesStandAtTheTop_data();
+    void notesStandAtTheTop();
+    void messageBoxesUseTheWindowFace_data();
+    void messageBoxesUseTheWindowFace();
+    void logoMenuUsesTheWindowFace();
 };
 
 void tst_Looks::facesStandInForTheLayoutFonts_data()
@@ -280,19 +324,7 @@ void tst_Looks::coloursOnScreen()
     Program program;
     frmMain *m = program.start();
     QVERIFY(m);
-    QWidget *w = m;
-    if (window == QLatin1String("frmImport")) {
-        // Opened on the program's folder, its lists hold a few lines only.
-        const QString before = QDir::currentPath();
-        QDir::setCurrent(program.folder());
-        m->Command8_Click();
-        QDir::setCurrent(before);
-        w = m->importDialog();
-    } else if (window == QLatin1String("frmNEWRec")) {
-        w = new frmNEWRec;
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
-    }
+    QWidget *w = openWindow(program, m, window);
     QVERIFY(w);
     QWidget *c = w->findChild<QWidget *>(control);
     QVERIFY(c);
@@ -310,6 +342,186 @@ void tst_Looks::buttonRowsAreEven()
                              "Command8", "Command6", "Command7", "cmdDelAll", "cmdUpdate"})
         QCOMPARE(button(m, name)->size(), QSize(80, 25));
     QCOMPARE(button(m, "cmdhelp")->size(), QSize(81, 25));
+}
+
+void tst_Looks::focusShowsInsideTheFace_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+
+    for (const char *name : {"cmdenter", "Command3", "Command1", "Command2", "Command4", "cmdEoR",
+                             "Command8", "cmdhelp", "Command6", "Command7", "cmdDelAll", "cmdUpdate"})
+        QTest::newRow(name) << "frmMain" << name;
+    QTest::newRow("import Cancel") << "frmImport" << "cmdcancel";
+    QTest::newRow("import Ok") << "frmImport" << "Command1";
+    QTest::newRow("drive list") << "frmImport" << "Drive1";
+}
+
+void tst_Looks::focusShowsInsideTheFace()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+
+    Program program;
+    frmMain *m = program.start();
+    QVERIFY(m);
+    QWidget *w = openWindow(program, m, window);
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *c = w->findChild<QWidget *>(control);
+    QVERIFY(c);
+    QVERIFY(!c->hasFocus());
+    const QImage without = c->grab().toImage();
+
+    // The user tabs to the control.
+    for (int i = 0; i < 30 && !c->hasFocus(); ++i)
+        QTest::keyClick(w->windowHandle(), Qt::Key_Tab);
+    QVERIFY(c->hasFocus());
+    const QImage with = c->grab().toImage();
+
+    QVERIFY(with != without);
+    // The mark lies inside the face: the edge stays as it was.
+    const QRect face = c->rect().adjusted(2, 2, -2, -2);
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y))
+                QVERIFY2(face.contains(x, y), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+    }
+}
+
+void tst_Looks::framesInTheWindowColour_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("actions") << "Frame1";
+    QTest::newRow("search") << "Frame2";
+    QTest::newRow("logo") << "Frame3";
+}
+
+void tst_Looks::framesInTheWindowColour()
+{
+    QFETCH(QString, frame);
+
+    Program program;
+    frmMain *m = program.start();
+    QVERIFY(m);
+    auto *f = m->findChild<QWidget *>(frame);
+    QVERIFY(f);
+    const QColor window = m->palette().color(QPalette::Window);
+    QCOMPARE(window, QColor(170, 217, 185));
+    const QImage image = f->grab().toImage();
+
+    // Inside the edge, wherever no control stands, the frame is the window's colour.
+    QList<QRect> controls;
+    for (QWidget *child : f->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible())
+            controls.append(child->geometry());
+    }
+    const QRect inside = f->rect().adjusted(2, 2, -2, -2);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const bool covered = std::any_of(controls.begin(), controls.end(),
+                                             [&](const QRect &r) { return r.contains(x, y); });
+            if (!covered && image.pixelColor(x, y) != window)
+                QFAIL(qPrintable(QStringLiteral("%1, %2 is %3").arg(x).arg(y)
+                                     .arg(image.pixelColor(x, y).name())));
+        }
+    }
+    // The edge is etched: a dark grey line and a light one inside it.
+    const int middle = f->width() / 2;
+    const QColor outer = image.pixelColor(middle, 0);
+    const QColor inner = image.pixelColor(middle, 1);
+    for (const QColor &c : {outer, inner})
+        QVERIFY2(c.red() == c.green() && c.green() == c.blue(), qPrintable(c.name()));
+    QVERIFY(outer.value() < window.value());
+    QVERIFY(inner.value() > window.value());
+}
+
+void tst_Looks::notesStandAtTheTop_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("main window") << "frmMain" << "txtadr" << "lbladdress";
+    QTest::newRow("new record") << "frmNEWRec" << "Adr" << "Label3";
+}
+
+void tst_Looks::notesStandAtTheTop()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, label);
+
+    Program program;
+    QVERIFY(program.writeDatabase(QVector<BaseRecord>{{"UA9XX", "101", "Notes of a record"}}));
+    frmMain *m = program.start();
+    QVERIFY(m);
+    QWidget *w = openWindow(program, m, window);
+    QVERIFY(w);
+    auto *notes = w->findChild<QLineEdit *>(box);
+    QVERIFY(notes && notes->height() > 50);
+    notes->setText(QStringLiteral("Notes of a record"));
+    const QString held = notes->text();
+
+    const int top = inkTop(notes);
+    QVERIFY2(top >= 0 && top <= 6, qPrintable(QString::number(top)));
+    // Level with the top of its label "Notes :".
+    auto *caption = w->findChild<QLabel *>(label);
+    QVERIFY(caption);
+    const int captionTop = caption->y() + labelTextRect(caption).top();
+    QVERIFY2(qAbs(notes->y() + top - captionTop) <= 3,
+             qPrintable(QStringLiteral("%1 against %2").arg(notes->y() + top).arg(captionTop)));
+    QCOMPARE(notes->text(), held);
+}
+
+void tst_Looks::messageBoxesUseTheWindowFace_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Delete asks") << "frmMain" << "Command7" << QMessageBox::No;
+    QTest::newRow("import Ok with no file") << "frmImport" << "Command1" << QMessageBox::Ok;
+}
+
+void tst_Looks::messageBoxesUseTheWindowFace()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    QFETCH(QMessageBox::StandardButton, answer);
+
+    Program program;
+    frmMain *m = program.start();
+    QVERIFY(m);
+    QWidget *w = openWindow(program, m, window);
+    QVERIFY(w);
+    if (auto *source = w->findChild<QLineEdit *>(QStringLiteral("txtSource")))
+        source->clear();
+    auto *b = w->findChild<QPushButton *>(button);
+    QVERIFY(b);
+    auto seen = answerNextBox(answer);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QTRY_VERIFY(seen->shown);
+    const QFontInfo face(seen->textFont);
+    QCOMPARE(face.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(face.pixelSize(), 11);
+}
+
+void tst_Looks::logoMenuUsesTheWindowFace()
+{
+    Program program;
+    frmMain *m = program.start();
+    QVERIFY(m);
+    auto *logo = m->findChild<QWidget *>(QStringLiteral("Frame3"));
+    QVERIFY(logo);
+    QTest::mouseClick(logo, Qt::LeftButton, {}, QPoint(5, 5));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QStringLiteral("helpmnu"));
+    const QFontInfo face(menu->font());
+    QCOMPARE(face.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(face.pixelSize(), 11);
+    menu->close();
 }
 
 KEZ_TEST_MAIN(tst_Looks)
