@@ -133,11 +133,14 @@ QColor pixel(QWidget *w, const QPoint &at)
     return w->grab().toImage().pixelColor(at);
 }
 
-// A window of the program as it opens over the main window: the import dialog on the
-// program's folder, where its lists hold a few lines only; the new-record dialog shown
-// without blocking.
-QWidget *openWindow(Program &program, frmMain *m, const QString &window)
+// Starts the program and opens one of its windows as it opens over the main window: the
+// import dialog on the program's folder, where its lists hold a few lines only; the
+// new-record dialog shown without blocking.
+QWidget *startAndOpen(Program &program, const QString &window)
 {
+    frmMain *m = program.start();
+    if (!m)
+        return nullptr;
     if (window == QLatin1String("frmImport")) {
         const QString before = QDir::currentPath();
         QDir::setCurrent(program.folder());
@@ -322,9 +325,7 @@ void tst_Looks::coloursOnScreen()
     QFETCH(QColor, expected);
 
     Program program;
-    frmMain *m = program.start();
-    QVERIFY(m);
-    QWidget *w = openWindow(program, m, window);
+    QWidget *w = startAndOpen(program, window);
     QVERIFY(w);
     QWidget *c = w->findChild<QWidget *>(control);
     QVERIFY(c);
@@ -363,9 +364,7 @@ void tst_Looks::focusShowsInsideTheFace()
     QFETCH(QString, control);
 
     Program program;
-    frmMain *m = program.start();
-    QVERIFY(m);
-    QWidget *w = openWindow(program, m, window);
+    QWidget *w = startAndOpen(program, window);
     QVERIFY(w);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
@@ -455,9 +454,7 @@ void tst_Looks::notesStandAtTheTop()
 
     Program program;
     QVERIFY(program.writeDatabase(QVector<BaseRecord>{{"UA9XX", "101", "Notes of a record"}}));
-    frmMain *m = program.start();
-    QVERIFY(m);
-    QWidget *w = openWindow(program, m, window);
+    QWidget *w = startAndOpen(program, window);
     QVERIFY(w);
     auto *notes = w->findChild<QLineEdit *>(box);
     QVERIFY(notes && notes->height() > 50);
@@ -491,9 +488,7 @@ void tst_Looks::messageBoxesUseTheWindowFace()
     QFETCH(QMessageBox::StandardButton, answer);
 
     Program program;
-    frmMain *m = program.start();
-    QVERIFY(m);
-    QWidget *w = openWindow(program, m, window);
+    QWidget *w = startAndOpen(program, window);
     QVERIFY(w);
     if (auto *source = w->findChild<QLineEdit *>(QStringLiteral("txtSource")))
         source->clear();

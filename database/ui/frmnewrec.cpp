@@ -70,7 +70,7 @@ frmNEWRec::frmNEWRec()
     }
     TypedCapitals::install(DX);
     TypedCapitals::install(MGR);
-    // The notes box is tall but holds one line, which stands at its top.
+    // As in the main window, the tall notes box shows its one line at its top.
     Adr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Line1 = new QWidget(this);
