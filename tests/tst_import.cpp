@@ -285,13 +285,14 @@ void tst_Import::driveListHoldsWhatUsersCallDrives()
     frmImport *d = openImport(m);
     QVERIFY(d);
 
+    QComboBox *drives = control<QComboBox>(d, "Drive1");
     QStringList offered;
-    for (int i = 0; i < d->Drive1->count(); ++i)
-        offered.append(d->Drive1->itemData(i).toString());
+    for (int i = 0; i < drives->count(); ++i)
+        offered.append(drives->itemData(i).toString());
     QCOMPARE(offered, drive ? QStringList({"/", folder}) : QStringList({"/"}));
     // The drive shown is the one the dialog's folder lies on.
     const bool onMount = drive && (d->dir1Path() + '/').startsWith(folder + '/');
-    QCOMPARE(d->Drive1->currentData().toString(), onMount ? folder : QStringLiteral("/"));
+    QCOMPARE(drives->currentData().toString(), onMount ? folder : QStringLiteral("/"));
 }
 
 void tst_Import::okStartsImport_data()

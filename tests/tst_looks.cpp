@@ -149,7 +149,7 @@ QWidget *startAndOpen(Program &program, const QString &window)
         return m->importDialog();
     }
     if (window == QLatin1String("frmNEWRec")) {
-        auto *w = new frmNEWRec(m);
+        auto *w = new frmNEWRec;
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
         return w;
