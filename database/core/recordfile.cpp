@@ -5,102 +5,33 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtAlgorithms>
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
-// Finds the CRs of the data in order. Where the processor compares 16 bytes at once it
-// takes 64 bytes a step and keeps a mask of their CRs: a full base has some hundred
-// thousand short lines, and a search for each line's end alone would cost more than the
-// rest of the load.
-class CrFinder
-{
-public:
-    CrFinder(const char *data, qsizetype size, qsizetype from) : m_data(data), m_size(size)
-    {
-        m_block = from - from % kBlock;
-        m_mask = m_block < size ? maskAt(m_block) & (~quint64(0) << (from - m_block)) : 0;
-    }
-
-    // The place of the next CR, or the size of the data when there is none.
-    qsizetype next()
-    {
-        while (m_mask == 0) {
-            m_block += kBlock;
-            if (m_block >= m_size)
-                return m_size;
-            m_mask = maskAt(m_block);
-        }
-        const qsizetype at = m_block + qCountTrailingZeroBits(m_mask);
-        m_mask &= m_mask - 1;
-        return at;
-    }
-
-private:
-    static constexpr qsizetype kBlock = 64;
-
-    quint64 maskAt(qsizetype block) const
-    {
-        quint64 mask = 0;
-#ifdef __SSE2__
-        if (block + kBlock <= m_size) {
-            const __m128i cr = _mm_set1_epi8('\r');
-            for (int i = 0; i < 4; ++i) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_data + block + 16 * i));
-                mask |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))) << (16 * i);
-            }
-            return mask;
-        }
-#endif
-        const qsizetype end = std::min(block + kBlock, m_size);
-        for (qsizetype at = block; at < end; ++at) {
-            if (m_data[at] == '\r')
-                mask |= quint64(1) << (at - block);
-        }
-        return mask;
-    }
-
-    const char *m_data;
-    qsizetype m_size;
-    qsizetype m_block;
-    quint64 m_mask;
-};
-
 struct LineReader
 {
-    LineReader(const char *data, qsizetype size, qsizetype from = 0)
-        : data(data), size(size), pos(from), crs(data, size, from)
-    {
-    }
+    LineReader(const char *data, qsizetype size, qsizetype from = 0) : data(data), size(size), pos(from) {}
 
     const char *data;
     qsizetype size;
     qsizetype pos;
-    CrFinder crs;  // each line but the last ends at the next CR
 
     bool atEnd() const { return pos >= size; }
 
-    // Returns the line's bytes [begin, end); false when the data had already ended.
+    // Returns the line's bytes [begin, end); false when the data had already ended. Each
+    // line but the last ends at the next CR.
     bool next(qsizetype &begin, qsizetype &end)
     {
         if (pos >= size) {
@@ -108,11 +39,12 @@ struct LineReader
             return false;
         }
         begin = pos;
-        end = crs.next();
-        if (end == size) {
-            pos = size;
+        const void *cr = std::memchr(data + pos, '\r', size_t(size - pos));
+        if (!cr) {
+            end = pos = size;
             return true;
         }
+        end = static_cast<const char *>(cr) - data;
         pos = end + 1;
         if (pos < size && data[pos] == '\n')
             ++pos;
@@ -122,28 +54,11 @@ struct LineReader
 
 const char kLineEnd[] = "\r\n";
 
-// Maps the pages of a large room in one call rather than one fault at a time, where the
-// system offers that (see mapRoom).
-void prefault(void *room, qsizetype bytes)
-{
-#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
-    const quintptr pageSize = quintptr(::sysconf(_SC_PAGESIZE));
-    const quintptr first = (quintptr(room) + pageSize - 1) / pageSize * pageSize;
-    const quintptr last = (quintptr(room) + quintptr(bytes)) / pageSize * pageSize;
-    if (bytes >= qsizetype(64 * pageSize) && last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
-#else
-    Q_UNUSED(room);
-    Q_UNUSED(bytes);
-#endif
-}
-
 } // namespace
 
 namespace RecordFile {
 
-Image::Image(const QByteArray &bytes, int limit, std::shared_ptr<void> owner)
-    : m_bytes(bytes), m_owner(std::move(owner))
+Image::Image(const QByteArray &bytes, int limit) : m_bytes(bytes)
 {
     split(limit);
 }
@@ -155,28 +70,13 @@ void Image::split(int limit)
     const char *data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
     m_lines.clear();
-    m_wide.clear();
     m_plain = true;
     m_overflowPlain = true;
     m_overflowRecords = 0;
     m_cutShort = false;
 
-    // Room for every line the file can hold, but untouched room costs nothing.
-    const qsizetype most = std::min<qsizetype>(qsizetype(limit) * 3, size + 3) + 1;
-    const bool wide = size > qsizetype(std::numeric_limits<quint32>::max());
-    if (wide) {
-        m_wide.reserve(most);
-        prefault(m_wide.data(), most * qsizetype(sizeof(qsizetype)));
-    } else {
-        m_lines.reserve(most);
-        prefault(m_lines.data(), most * qsizetype(sizeof(quint32)));
-    }
-    auto addLine = [&](qsizetype start) {
-        if (wide)
-            m_wide.append(start);
-        else
-            m_lines.append(quint32(start));
-    };
+    // Room for every line the file can hold; room never touched costs no memory.
+    m_lines.reserve(std::min<qsizetype>(qsizetype(limit) * 3, size + 3) + 1);
 
     LineReader reader(data, size);
     qsizetype b = 0, e = 0;
@@ -184,19 +84,19 @@ void Image::split(int limit)
     while (!reader.atEnd() && records < limit) {
         for (int i = 0; i < 3; ++i) {
             if (reader.next(b, e)) {
-                addLine(b);
+                m_lines.append(b);
                 // A plain line ends in CR LF.
                 if (reader.pos != e + 2)
                     m_plain = false;
             } else {
-                addLine(size);
+                m_lines.append(size);
                 m_plain = false;
                 m_cutShort = true;
             }
         }
         ++records;
     }
-    addLine(reader.pos);
+    m_lines.append(reader.pos);
 
     while (!reader.atEnd()) {
         for (int i = 0; i < 3; ++i) {
@@ -299,43 +199,18 @@ qsizetype Image::plainSizeEstimate() const
     return size + 2 * (lines() + 3 * qsizetype(m_overflowRecords) + 3);
 }
 
-namespace {
-
-// The search over a plain file, where each line ends two bytes before the next begins:
-// one pass over the line starts, and the bytes are compared only where the length fits.
-template <typename Offset>
-QVector<int> findPlain(const Offset *starts, qsizetype lines, const char *data, const QByteArray &field)
-{
-    QVector<int> hits;
-    const qsizetype length = field.size();
-    const Offset span = Offset(length + 2);
-    auto equal = [&](Offset b) { return memcmp(data + b, field.constData(), size_t(length)) == 0; };
-    for (qsizetype line = 0; line < lines; line += 3) {
-        const Offset s0 = starts[line], s1 = starts[line + 1], s2 = starts[line + 2], s3 = starts[line + 3];
-        if ((s1 - s0 == span && equal(s0)) || (s2 - s1 == span && equal(s1)) || (s3 - s2 == span && equal(s2)))
-            hits.append(int(line / 3));
-    }
-    return hits;
-}
-
-} // namespace
-
 QVector<int> Image::find(const QByteArray &field) const
 {
     const char *data = m_bytes.constData();
-    if (m_plain) {
-        return m_wide.isEmpty() ? findPlain(m_lines.constData(), lines(), data, field)
-                                : findPlain(m_wide.constData(), lines(), data, field);
-    }
-    QVector<int> hits;
     const qsizetype length = field.size();
-    for (qsizetype line = 0; line < lines(); ++line) {
-        const qsizetype b = lineStart(line);
-        if (lineEnd(line) - b == length && memcmp(data + b, field.constData(), size_t(length)) == 0) {
-            const int record = int(line / 3);
-            hits.append(record);
-            line = qsizetype(record) * 3 + 2;
-        }
+    auto equal = [&](qsizetype line) {
+        const qsizetype b = m_lines[line];
+        return lineEnd(line) - b == length && memcmp(data + b, field.constData(), size_t(length)) == 0;
+    };
+    QVector<int> hits;
+    for (qsizetype line = 0; line < lines(); line += 3) {
+        if (equal(line) || equal(line + 1) || equal(line + 2))
+            hits.append(int(line / 3));
     }
     return hits;
 }
@@ -352,16 +227,11 @@ void parse(const QByteArray &bytes, int limit, ReadResult &result)
     result.cutShort = image.cutShort();
 }
 
-namespace {
-
 QString tooLarge(qint64 size)
 {
     return QStringLiteral("It is too large to be held in memory (%1 bytes).").arg(size);
 }
 
-} // namespace
-
-#ifdef Q_OS_UNIX
 namespace {
 
 // A file larger than the machine's memory cannot be held, whatever an allocator that
@@ -374,105 +244,13 @@ qint64 physicalMemory()
                                      : std::numeric_limits<qint64>::max();
 }
 
-// Room for a database file's bytes, of the size the file has. On a virtual machine the
-// first touch of each 4 KiB page of a freshly read base costs more than reading and
-// splitting it, so a big file's room is laid on large pages (2 MiB) where the system
-// offers them, and the rest is mapped in one call rather than page by page. A last large
-// page is taken only when the file fills most of it, so the memory used stays close to
-// the file's size. False where that does not apply, or the system has no room.
-bool mapRoom(qint64 size, char *&room, std::shared_ptr<void> &owner)
+// Makes bytes exactly this long; a plain resize would round the room of a large file up
+// to the next power of two. Throws std::bad_alloc when there is no room.
+void resizeExactly(QByteArray &bytes, qint64 size)
 {
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr qint64 kLargePage = qint64(2) << 20;
-    if (size < kLargePage / 8)
-        return false;
-    const qint64 large = size / kLargePage * kLargePage + (size % kLargePage >= kLargePage / 4 * 3 ? kLargePage : 0);
-    const qint64 pageSize = ::sysconf(_SC_PAGESIZE);
-    const qint64 used = (size + pageSize - 1) / pageSize * pageSize;
-    const size_t length = size_t(std::max(large, used));
-    const size_t mapped = length + size_t(kLargePage);
-    void *p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return false;
-    auto *base = static_cast<char *>(p);
-    const quintptr misalignment = quintptr(base) % quintptr(kLargePage);
-    char *aligned = base + (misalignment ? kLargePage - qint64(misalignment) : 0);
-    if (aligned > base)
-        ::munmap(base, size_t(aligned - base));
-    if (base + mapped > aligned + length)
-        ::munmap(aligned + length, size_t(base + mapped - (aligned + length)));
-    if (large > 0)
-        ::madvise(aligned, size_t(large), MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-    // Older systems refuse the advice; their pages then come one by one.
-    ::madvise(aligned, length, MADV_POPULATE_WRITE);
-#endif
-    owner = std::shared_ptr<void>(aligned, [length](void *q) { ::munmap(q, length); });
-    room = aligned;
-    return true;
-#else
-    Q_UNUSED(size);
-    Q_UNUSED(room);
-    Q_UNUSED(owner);
-    return false;
-#endif
+    bytes.reserve(qsizetype(size));
+    bytes.resize(qsizetype(size));
 }
-
-struct Buffer
-{
-    char *data = nullptr;
-    qint64 capacity = 0;
-    qint64 used = 0;
-    std::shared_ptr<void> mapped;  // the memory of a mapped room
-    ~Buffer()
-    {
-        if (!mapped)
-            std::free(data);
-    }
-
-    // The first room: mapped where that pays, else ordinary memory.
-    bool room(qint64 wanted, bool mapIt)
-    {
-        if (mapIt && mapRoom(wanted, data, mapped)) {
-            capacity = wanted;
-            return true;
-        }
-        return grow(wanted);
-    }
-
-    bool grow(qint64 wanted)
-    {
-        if (mapped) {
-            // A file that has grown since its size was taken goes on in ordinary memory.
-            char *more = static_cast<char *>(std::malloc(size_t(wanted)));
-            if (!more)
-                return false;
-            std::memcpy(more, data, size_t(used));
-            mapped.reset();
-            data = more;
-            capacity = wanted;
-            return true;
-        }
-        char *more = static_cast<char *>(std::realloc(data, size_t(wanted)));
-        if (!more)
-            return false;
-        data = more;
-        capacity = wanted;
-        return true;
-    }
-
-    // Gives the bytes read to an image, which keeps their memory from then on.
-    Image takeImage(int limit)
-    {
-        std::shared_ptr<void> owner = std::move(mapped);
-        if (!owner)
-            owner = std::shared_ptr<void>(data, std::free);
-        const QByteArray bytes = QByteArray::fromRawData(data, qsizetype(used));
-        data = nullptr;
-        capacity = used = 0;
-        return Image(bytes, limit, std::move(owner));
-    }
-};
 
 } // namespace
 
@@ -515,106 +293,70 @@ ReadResult read(const QString &path, int limit, Image *image, Beyond beyond)
     }
 
     // The database is held whole, the records beyond the limit included; an import is
-    // read only as far as the limit, so the buffer grows as it is needed.
+    // read only as far as the limit, so its buffer grows as it is needed.
     const qint64 memory = physicalMemory();
-    const qint64 lineLimit = qint64(limit) * 3;
-    constexpr qint64 kPiece = 1024 * 1024;
-    Buffer buffer;
     if (beyond == Beyond::Keep && st.st_size >= memory)
         return fail(tooLarge(st.st_size));
-    // One byte more than the file holds, so that the read which meets the end needs no room.
-    const qint64 first = beyond == Beyond::Keep ? st.st_size + 1 : std::min<qint64>(st.st_size + 1, kPiece);
-    if (!buffer.room(std::max<qint64>(first, 1), beyond == Beyond::Keep))
-        return fail(tooLarge(st.st_size));
-
-    qint64 lines = 0;
-    bool atLimit = false;
-    while (!atLimit) {
-        if (buffer.used == buffer.capacity) {
-            const qint64 wanted = buffer.capacity + std::max(buffer.capacity / 2, kPiece);
-            if (wanted >= memory || !buffer.grow(wanted))
-                return fail(tooLarge(std::max<qint64>(st.st_size, buffer.used)));
-        }
-        const qint64 n = ::read(fd, buffer.data + buffer.used,
-                                size_t(std::min(buffer.capacity - buffer.used, 16 * kPiece)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(systemReason(errno));
-        }
-        if (n == 0)
-            break;
-        const qint64 begin = buffer.used;
-        buffer.used += n;
-        if (beyond == Beyond::Skip) {
-            // Every CR ends a line; the reading stops right after the last line of the
-            // record at the limit.
-            for (qint64 at = begin; at < buffer.used; ++at) {
-                const void *cr = std::memchr(buffer.data + at, '\r', size_t(buffer.used - at));
-                if (!cr)
-                    break;
-                at = static_cast<const char *>(cr) - buffer.data;
-                if (++lines == lineLimit) {
-                    // The LF of a CR LF is kept when it has been read, so that the
-                    // lines stay plain.
-                    buffer.used = at + 1 + (at + 1 < buffer.used && buffer.data[at + 1] == '\n');
-                    atLimit = true;
-                    break;
+    const qint64 lineLimit = qint64(limit) * 3;
+    constexpr qint64 kPiece = 1024 * 1024;
+    QByteArray bytes;
+    qint64 used = 0;
+    try {
+        // One byte more than the file holds, so that the read which meets the end needs
+        // no room.
+        resizeExactly(bytes, beyond == Beyond::Keep ? st.st_size + 1
+                                                    : std::min<qint64>(st.st_size + 1, kPiece));
+        qint64 lines = 0;
+        bool atLimit = false;
+        while (!atLimit) {
+            if (used == bytes.size()) {
+                const qint64 wanted = used + std::max(used / 2, kPiece);
+                if (wanted >= memory)
+                    return fail(tooLarge(std::max<qint64>(st.st_size, used)));
+                resizeExactly(bytes, wanted);
+            }
+            char *data = bytes.data();
+            const qint64 n = ::read(fd, data + used, size_t(std::min<qint64>(bytes.size() - used, 16 * kPiece)));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(systemReason(errno));
+            }
+            if (n == 0)
+                break;
+            const qint64 begin = used;
+            used += n;
+            if (beyond == Beyond::Skip) {
+                // Every CR ends a line; the reading stops right after the last line of the
+                // record at the limit.
+                for (qint64 at = begin; at < used; ++at) {
+                    const void *cr = std::memchr(data + at, '\r', size_t(used - at));
+                    if (!cr)
+                        break;
+                    at = static_cast<const char *>(cr) - data;
+                    if (++lines == lineLimit) {
+                        // The LF of a CR LF is kept when it has been read, so that the
+                        // lines stay plain.
+                        used = at + 1 + (at + 1 < used && data[at + 1] == '\n');
+                        atLimit = true;
+                        break;
+                    }
                 }
             }
         }
-    }
-    if (buffer.used == 0) {
-        result.status = ReadResult::Empty;
-        return result;
-    }
-    const qint64 size = buffer.used;
-    try {
-        *image = buffer.takeImage(limit);
+        if (used == 0) {
+            result.status = ReadResult::Empty;
+            return result;
+        }
+        bytes.resize(used);
+        *image = Image(bytes, limit);
     } catch (const std::bad_alloc &) {
-        return fail(tooLarge(size));
+        return fail(tooLarge(std::max<qint64>(st.st_size, used)));
     }
     result.overflowRecords = image->overflowRecords();
     result.cutShort = image->cutShort();
     return result;
 }
-#else
-ReadResult read(const QString &path, int limit, Image *image, Beyond)
-{
-    ReadResult result;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        result.status = ReadResult::Missing;
-        return result;
-    }
-    if (!info.isFile()) {
-        result.status = ReadResult::Unreadable;
-        result.error = info.isDir() ? QStringLiteral("It is a folder, not a file.")
-                                    : QStringLiteral("It is not a regular file.");
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.status = ReadResult::Unreadable;
-        result.error = file.errorString() + QLatin1Char('.');
-        return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.status = ReadResult::Unreadable;
-        result.error = file.errorString() + QLatin1Char('.');
-        return result;
-    }
-    if (bytes.isEmpty()) {
-        result.status = ReadResult::Empty;
-        return result;
-    }
-    *image = Image(bytes, limit);
-    result.overflowRecords = image->overflowRecords();
-    result.cutShort = image->cutShort();
-    return result;
-}
-#endif
 
 ReadResult read(const QString &path, int limit, Beyond beyond)
 {

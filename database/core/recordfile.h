@@ -7,8 +7,6 @@
 #include <QString>
 #include <QVector>
 
-#include <memory>
-
 // The text format of Mainbase.dat and of the *.kez import files: three lines a record
 // (callsign, district number, notes), every line ended by CR LF, Windows-1251 text.
 namespace RecordFile {
@@ -44,9 +42,8 @@ class Image
 {
 public:
     Image() = default;
-    // Splits bytes as parse() does and keeps them; where bytes show memory of another
-    // owner, owner keeps that memory for as long as the image lives.
-    Image(const QByteArray &bytes, int limit, std::shared_ptr<void> owner = {});
+    // Splits bytes as parse() does and keeps them.
+    Image(const QByteArray &bytes, int limit);
 
     int count() const { return int(lines() / 3); }
     BaseRecord record(int index) const;
@@ -66,17 +63,15 @@ public:
 
 private:
     void split(int limit);
-    qsizetype lines() const { return (m_wide.isEmpty() ? m_lines.size() : m_wide.size()) - 1; }
-    qsizetype lineStart(qsizetype line) const { return m_wide.isEmpty() ? qsizetype(m_lines[line]) : m_wide[line]; }
+    qsizetype lines() const { return m_lines.size() - 1; }
+    qsizetype lineStart(qsizetype line) const { return m_lines[line]; }
     qsizetype lineEnd(qsizetype line) const;
     void appendPlainLines(QByteArray &out, qsizetype from, qsizetype to) const;
 
     QByteArray m_bytes;
-    std::shared_ptr<void> m_owner;
-    // Where each line of the stored records begins, and then where they end: 32-bit
-    // places while the file allows, half the memory to touch at a start.
-    QVector<quint32> m_lines{0};
-    QVector<qsizetype> m_wide;
+    // Where each line of the stored records begins, and then where they end. At most
+    // three a record up to the limit, so 64-bit places cost little and hold any file.
+    QVector<qsizetype> m_lines{0};
     bool m_plain = true;            // every stored line ends in CR LF, no field is missing
     bool m_overflowPlain = true;
     int m_overflowRecords = 0;
@@ -91,6 +86,10 @@ void parse(const QByteArray &bytes, int limit, ReadResult &result);
 // What a read does with the records beyond the limit: the database keeps them for the
 // next rewrite; an import stops reading there, so the rest costs neither time nor memory.
 enum class Beyond { Keep, Skip };
+
+// Why a file could not be held: it, or what a change would make of it, is larger than
+// the memory the program can get.
+QString tooLarge(qint64 size);
 
 ReadResult read(const QString &path, int limit = Kez::RecordLimit, Beyond beyond = Beyond::Keep);
 
