@@ -188,16 +188,18 @@ void tst_RecordFile::rewriteBytes()
     const QByteArray beyond = encode(Records{{"Z", "9", "z"}});
     store.assign(records, beyond, 1);
 
+    using Built = RecordLists::Built;
     QByteArray out;
-    QVERIFY(store.bytesWithReplaced(1, {"X", "", "x"}, out));
+    QCOMPARE(store.bytesWithReplaced(1, {"X", "", "x"}, out), Built::Ok);
     QCOMPARE(out, encode({{"A", "1", "a"}, {"X", "", "x"}, {"C", "3", "c"}}) + beyond);
-    QCOMPARE(store.bytesWithout(0), encode({{"B", "2", "b"}, {"C", "3", "c"}}) + beyond);
-    QVERIFY(store.bytesWithAppended({{"N", "", ""}}, out));
+    QCOMPARE(store.bytesWithout(0, out), Built::Ok);
+    QCOMPARE(out, encode({{"B", "2", "b"}, {"C", "3", "c"}}) + beyond);
+    QCOMPARE(store.bytesWithAppended({{"N", "", ""}}, out), Built::Ok);
     QCOMPARE(out, encode(records) + beyond + encode({{"N", "", ""}}));
 
     int bad = -1;
     out = "untouched";
-    QVERIFY(!store.bytesWithReplaced(0, {"A", "1", "ü"}, out, &bad));
+    QCOMPARE(store.bytesWithReplaced(0, {"A", "1", "ü"}, out, &bad), Built::Unencodable);
     QCOMPARE(bad, 2);
     QCOMPARE(out, QByteArray("untouched"));
 

@@ -57,6 +57,7 @@ public:
     void appendOverflow(QByteArray &out) const;
     // The size of what appendRecords(0, count()) and appendOverflow() write, at most.
     qsizetype plainSizeEstimate() const;
+    qsizetype byteSize() const { return m_bytes.size(); }
 
     // The positions of the records of which one field holds exactly these bytes.
     QVector<int> find(const QByteArray &field) const;

@@ -2,6 +2,8 @@
 
 #include "codepage.h"
 
+#include <new>
+
 RecordFile::ReadResult RecordLists::load(const QString &path, int limit, RecordFile::Beyond beyond)
 {
     RecordFile::Image image;
@@ -59,6 +61,29 @@ QVector<int> RecordLists::find(const QString &text) const
     return m_image.find(wanted);
 }
 
+void RecordLists::release()
+{
+    m_image = RecordFile::Image();
+    m_listIndex = -1;
+}
+
+namespace {
+
+// Runs the building of a change's bytes. A change that cannot get its memory is refused:
+// a base that loaded may still be too large to be held twice.
+template <typename Build>
+RecordLists::Built building(QByteArray &out, Build build)
+{
+    try {
+        return build();
+    } catch (const std::bad_alloc &) {
+        out = QByteArray();
+        return RecordLists::Built::NoMemory;
+    }
+}
+
+} // namespace
+
 void RecordLists::appendAllBut(int skip, QByteArray &out, qsizetype extra) const
 {
     out.clear();
@@ -71,46 +96,54 @@ void RecordLists::appendAllBut(int skip, QByteArray &out, qsizetype extra) const
     }
 }
 
-bool RecordLists::bytesWithReplaced(int index, const BaseRecord &record, QByteArray &out,
-                                    int *badField) const
+RecordLists::Built RecordLists::bytesWithReplaced(int index, const BaseRecord &record,
+                                                  QByteArray &out, int *badField) const
 {
     Q_ASSERT(index >= 0 && index < count());
-    QByteArray replaced;
-    if (!RecordFile::appendRecord(replaced, record, badField))
-        return false;
-    out.clear();
-    out.reserve(m_image.plainSizeEstimate() + replaced.size());
-    m_image.appendRecords(out, 0, index);
-    out.append(replaced);
-    m_image.appendRecords(out, index + 1, count());
-    m_image.appendOverflow(out);
-    return true;
+    return building(out, [&] {
+        QByteArray replaced;
+        if (!RecordFile::appendRecord(replaced, record, badField))
+            return Built::Unencodable;
+        out.clear();
+        out.reserve(m_image.plainSizeEstimate() + replaced.size());
+        m_image.appendRecords(out, 0, index);
+        out.append(replaced);
+        m_image.appendRecords(out, index + 1, count());
+        m_image.appendOverflow(out);
+        return Built::Ok;
+    });
 }
 
-bool RecordLists::bytesWithAppended(const QVector<BaseRecord> &added, QByteArray &out,
-                                    int *badField) const
+RecordLists::Built RecordLists::bytesWithAppended(const QVector<BaseRecord> &added,
+                                                  QByteArray &out, int *badField) const
 {
-    QByteArray appended;
-    if (!RecordFile::encode(added, appended, nullptr, badField))
-        return false;
-    appendAllBut(-1, out, appended.size());
-    m_image.appendOverflow(out);
-    out.append(appended);
-    return true;
+    return building(out, [&] {
+        QByteArray appended;
+        if (!RecordFile::encode(added, appended, nullptr, badField))
+            return Built::Unencodable;
+        appendAllBut(-1, out, appended.size());
+        m_image.appendOverflow(out);
+        out.append(appended);
+        return Built::Ok;
+    });
 }
 
-void RecordLists::bytesWithAppended(const RecordLists &added, QByteArray &out) const
+RecordLists::Built RecordLists::bytesWithAppended(const RecordLists &added, QByteArray &out) const
 {
-    appendAllBut(-1, out, added.m_image.plainSizeEstimate());
-    m_image.appendOverflow(out);
-    added.m_image.appendRecords(out, 0, added.count());
+    return building(out, [&] {
+        appendAllBut(-1, out, added.m_image.plainSizeEstimate());
+        m_image.appendOverflow(out);
+        added.m_image.appendRecords(out, 0, added.count());
+        return Built::Ok;
+    });
 }
 
-QByteArray RecordLists::bytesWithout(int index) const
+RecordLists::Built RecordLists::bytesWithout(int index, QByteArray &out) const
 {
     Q_ASSERT(index >= 0 && index < count());
-    QByteArray out;
-    appendAllBut(index, out, 0);
-    m_image.appendOverflow(out);
-    return out;
+    return building(out, [&] {
+        appendAllBut(index, out, 0);
+        m_image.appendOverflow(out);
+        return Built::Ok;
+    });
 }

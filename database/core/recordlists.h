@@ -41,17 +41,29 @@ public:
     // The positions of the records of which one field equals text exactly, ascending.
     QVector<int> find(const QString &text) const;
 
+    // What came of building the bytes of a change.
+    enum class Built {
+        Ok,
+        Unencodable,  // the new text holds a character the file cannot hold (see badField)
+        NoMemory      // the new bytes found no memory; out is left empty
+    };
+
     // The whole content of the file for the store with one change applied, the records
-    // beyond the limit after the store's own. They return false when the new text holds
-    // a character the code page cannot hold; badField then says which.
-    bool bytesWithReplaced(int index, const BaseRecord &record, QByteArray &out,
-                           int *badField = nullptr) const;
-    bool bytesWithAppended(const QVector<BaseRecord> &added, QByteArray &out,
-                           int *badField = nullptr) const;
+    // beyond the limit after the store's own. badField says which field of the new text
+    // the code page cannot hold.
+    Built bytesWithReplaced(int index, const BaseRecord &record, QByteArray &out,
+                            int *badField = nullptr) const;
+    Built bytesWithAppended(const QVector<BaseRecord> &added, QByteArray &out,
+                            int *badField = nullptr) const;
     // The same with the records of another store appended (the import merge): they were
     // read from a file, so the file can always hold them.
-    void bytesWithAppended(const RecordLists &added, QByteArray &out) const;
-    QByteArray bytesWithout(int index) const;
+    Built bytesWithAppended(const RecordLists &added, QByteArray &out) const;
+    Built bytesWithout(int index, QByteArray &out) const;
+
+    // The size of the file the store was read from, or of the bytes it was given.
+    qint64 byteSize() const { return m_image.byteSize(); }
+    // Drops the records and their memory, as when a rewrite has superseded them.
+    void release();
 
     // Test and benchmark seam: fill the store without a file.
     void assign(const QVector<BaseRecord> &records, const QByteArray &overflow = {},

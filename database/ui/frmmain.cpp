@@ -385,6 +385,10 @@ bool frmMain::Form_Load()
     const QByteArray written = std::exchange(m_written, QByteArray());
     // Only the first load of a run meets an empty store; every later one is a reload.
     const bool firstLoad = m_store.isEmpty();
+    // The file now holds what the store held, changed: the old records go before the
+    // reading, so that a change holds no more than two copies of the base.
+    if (!written.isEmpty())
+        m_store.release();
 
     using Read = RecordFile::ReadResult;
     Read result = m_store.load(m_databasePath);
@@ -434,6 +438,18 @@ bool frmMain::Form_Load()
     return true;
 }
 
+namespace {
+
+void tellNotSaved(QWidget *window, const QString &path, const QString &reason)
+{
+    Messages::attention(window, QStringLiteral("The database file\n%1\ncannot be saved: %2\n\n"
+                                               "Nothing was changed.")
+                                    .arg(QDir::toNativeSeparators(path), reason),
+                        QMessageBox::Critical);
+}
+
+} // namespace
+
 bool frmMain::rewriteDatabase(const QByteArray &content)
 {
     QString error;
@@ -441,10 +457,22 @@ bool frmMain::rewriteDatabase(const QByteArray &content)
         m_written = content;
         return true;
     }
-    Messages::attention(this, QStringLiteral("The database file\n%1\ncannot be saved: %2\n\n"
-                                             "Nothing was changed.")
-                                  .arg(QDir::toNativeSeparators(m_databasePath), error),
-                        QMessageBox::Critical);
+    tellNotSaved(this, m_databasePath, error);
+    return false;
+}
+
+bool frmMain::changeBuilt(RecordLists::Built built, int badField)
+{
+    switch (built) {
+    case RecordLists::Built::Ok:
+        return true;
+    case RecordLists::Built::Unencodable:
+        Messages::refuseUnencodable(this, badField);
+        return false;
+    case RecordLists::Built::NoMemory:
+        tellNotSaved(this, m_databasePath, RecordFile::tooLarge(m_store.byteSize()));
+        return false;
+    }
     return false;
 }
 

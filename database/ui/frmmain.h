@@ -46,6 +46,9 @@ public:
     // were, the user is told why, and false comes back.
     bool rewriteDatabase(const QByteArray &content);
 
+    // True when the bytes of a change were built; otherwise tells the user why not.
+    bool changeBuilt(RecordLists::Built built, int badField = -1);
+
     RecordLists &store() { return m_store; }
     const QString &databasePath() const { return m_databasePath; }
 

@@ -19,13 +19,13 @@ bool saveBoxesAsCurrent(frmMain &window, const BaseRecord &edited)
 {
     RecordLists &store = window.store();
 
-    // Text the file cannot hold (beyond the code page, or a pasted CR) is refused.
+    // Text the file cannot hold (beyond the code page, or a pasted CR) is refused, and so
+    // is a change that finds no memory.
     QByteArray bytes;
     int badField = -1;
-    if (!store.bytesWithReplaced(store.listIndex(), edited, bytes, &badField)) {
-        Messages::refuseUnencodable(&window, badField);
+    const auto built = store.bytesWithReplaced(store.listIndex(), edited, bytes, &badField);
+    if (!window.changeBuilt(built, badField))
         return false;
-    }
 
     // The reload moves the window to the stored place: store where it stands now.
     window.storePosition();

@@ -114,8 +114,7 @@ void frmMain::tmr1_Timer()
         if (m_form2 && !m_form2->store().isEmpty()) {
             const RecordLists &added = m_form2->store();
             QByteArray bytes;
-            m_store.bytesWithAppended(added, bytes);
-            if (rewriteDatabase(bytes)) {
+            if (changeBuilt(m_store.bytesWithAppended(added, bytes)) && rewriteDatabase(bytes)) {
                 imported = added.count();
                 beyond = importedBeyondLimit(m_store, imported);
             }

@@ -38,14 +38,11 @@ bool frmMain::addRecord(const BaseRecord &record)
 {
     int badField = -1;
     QByteArray bytes;
-    if (m_store.bytesWithAppended({record}, bytes, &badField)) {
-        if (!rewriteDatabase(bytes) || !Form_Load())
-            return false;
-        Command4_Click();
-        return true;
-    }
-    Messages::refuseUnencodable(this, badField);
-    return false;
+    const auto built = m_store.bytesWithAppended({record}, bytes, &badField);
+    if (!changeBuilt(built, badField) || !rewriteDatabase(bytes) || !Form_Load())
+        return false;
+    Command4_Click();
+    return true;
 }
 
 void frmMain::Command7_Click()
@@ -67,7 +64,9 @@ void frmMain::Command7_Click()
 
 bool frmMain::deleteCurrentRecord()
 {
-    return rewriteDatabase(m_store.bytesWithout(m_store.listIndex())) && Form_Load();
+    QByteArray bytes;
+    return changeBuilt(m_store.bytesWithout(m_store.listIndex(), bytes)) && rewriteDatabase(bytes)
+           && Form_Load();
 }
 
 void frmMain::cmdDelAll_Click()
