@@ -291,3 +291,43 @@ int ftruncate64(int fd, off_t length) STOPPING(ftruncate, int, off_t)(fd, length
 int fdatasync(int fd) STOPPING(fdatasync, int)(fd); }
 int fsync(int fd) STOPPING(fsync, int)(fd); }
 int unlink(const char *path) STOPPING(unlink, const char *)(path); }
+
+/* Memory that is not there: with FAULT_MALLOC_ABOVE set to a number of bytes, every
+ * malloc, realloc and calloc of more than that fails with ENOMEM; unset or 0, none does.
+ * A GUI process cannot be given an address-space limit (the painter's threads would find
+ * no stack), so the one large buffer is refused instead. A test that changes the bound
+ * while the process runs should start it with the variable already set, so that the
+ * environment is only rewritten in place, never moved under another thread's lookup. */
+extern void *__libc_malloc(size_t size);
+extern void *__libc_realloc(void *old, size_t size);
+extern void *__libc_calloc(size_t count, size_t size);
+
+static int beyond_bound(size_t size)
+{
+    /* Small blocks are never refused, and cost no lookup. */
+    if (size < 65536)
+        return 0;
+    const char *bound = getenv("FAULT_MALLOC_ABOVE");
+    const unsigned long long most = bound ? strtoull(bound, NULL, 10) : 0;
+    if (most == 0 || size <= most)
+        return 0;
+    errno = ENOMEM;
+    return 1;
+}
+
+void *malloc(size_t size)
+{
+    return beyond_bound(size) ? NULL : __libc_malloc(size);
+}
+
+void *realloc(void *old, size_t size)
+{
+    return beyond_bound(size) ? NULL : __libc_realloc(old, size);
+}
+
+void *calloc(size_t count, size_t size)
+{
+    if (size != 0 && count > (size_t)-1 / size)
+        return __libc_calloc(count, size); /* the real one reports the overflow */
+    return beyond_bound(count * size) ? NULL : __libc_calloc(count, size);
+}
