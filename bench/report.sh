@@ -238,3 +238,87 @@ ratios() {
     echo
     echo "Raw figures: $out/"
 } | tee "$out/report.txt"
+
+# ---- Large bases: the read path and the memory of a change (bench_change) -------------
+# Loads of bases of about 2, 14 and 68 MB (the records beyond the limit kept), an import of
+# a full file into a base of 200 MB, and the peak memory that "Save", "Add new" and
+# "Delete" add, as a share of the file's size, on a base just short of full (2 MB) and on
+# one of 68 MB; each figure is the median over rounds of fresh processes.
+#   KEZ_BENCH_COMPARE=<bench_change of another build>  runs it in turn with this one, round
+#                                                       by round, and shows its figures beside
+#   KEZ_BENCH_CHANGE_ROUNDS=<n>                         rounds (5)
+cmake --build "$build" --parallel --target bench_change >/dev/null
+change_rounds=${KEZ_BENCH_CHANGE_ROUNDS:-5}
+change_runs=("$build/bench/bench_change")
+[ -n "${KEZ_BENCH_COMPARE:-}" ] && change_runs+=("$KEZ_BENCH_COMPARE")
+change_out="$out/change"
+mkdir -p "$change_out/bases"
+echo "running bench_change (${#change_runs[@]} build(s), $change_rounds rounds) ..." >&2
+"$build/bench/bench_change" make "$change_out/bases" 2>/dev/null
+change_run() { # <build index> <key prefix> <bench_change arguments...>: "prefix/name value" lines
+    local b=$1 prefix=$2
+    shift 2
+    if ! "${change_runs[$b]}" "$@" 2>>"$change_out/stderr" | sed "s|^|$prefix/|" >>"$change_out/figures.$b"; then
+        echo "bench/report.sh: bench_change $* failed:" >&2
+        tail -n 20 "$change_out/stderr" >&2
+        exit 1
+    fi
+}
+for ((round = 0; round < change_rounds; round++)); do
+    for b in "${!change_runs[@]}"; do
+        for size in 2MB 14MB 68MB; do
+            change_run "$b" "load $size" load "$change_out/bases/$size/Mainbase.dat"
+        done
+        for base in change-2MB change-68MB 200MB; do
+            rm -rf "$change_out/work"
+            cp -r "$change_out/bases/$base" "$change_out/work"
+            if [ "$base" = 200MB ]; then
+                change_run "$b" "import 200MB" import "$change_out/work"
+                continue
+            fi
+            for change in save add delete; do
+                rm -rf "$change_out/work"
+                cp -r "$change_out/bases/$base" "$change_out/work"
+                change_run "$b" "$change ${base#change-}" change "$change" "$change_out/work"
+            done
+        done
+    done
+done
+rm -rf "$change_out/work"
+change_median() { # <build index> <key>
+    awk -v k="$2" '{ v = $NF; $NF = ""; sub(/ $/, ""); if ($0 == k) a[n++] = v }
+        END { if (!n) exit; asort(a); print a[int((n + 1) / 2)] }' "$change_out/figures.$1"
+}
+change_line() { printf '%-52s %12s %12s\n' "$@"; }
+{
+    echo
+    echo "Large bases: the read path and the memory of a change, medians of $change_rounds rounds of fresh processes"
+    compared="-"
+    [ ${#change_runs[@]} -gt 1 ] && compared="compared"
+    change_line "" "this build" "$compared"
+    for size in 2MB 14MB 68MB; do
+        for kind in cold warm; do
+            change_line "load, $kind, base of $size (ms)" "$(num "$(change_median 0 "load $size/$kind")")" \
+                "$([ ${#change_runs[@]} -gt 1 ] && num "$(change_median 1 "load $size/$kind")" || echo -)"
+        done
+    done
+    for kind in wall cpu; do
+        change_line "import of 32735 into 200MB, $kind (ms)" "$(num "$(change_median 0 "import 200MB/$kind")")" \
+            "$([ ${#change_runs[@]} -gt 1 ] && num "$(change_median 1 "import 200MB/$kind")" || echo -)"
+    done
+    for base in 2MB 68MB; do
+        for change in save add delete; do
+            share() {
+                local peak file
+                peak=$(change_median "$1" "$change $base/peak")
+                file=$(change_median "$1" "$change $base/file")
+                awk -v p="$peak" -v f="$file" 'BEGIN { if (p == "" || f == "" || f == 0) print "-"; else printf "%.2f\n", p * 1024 / f }'
+            }
+            case $change in save) label='"Save"' ;; add) label='"Add new"' ;; *) label='"Delete"' ;; esac
+            change_line "peak memory of $label / file size, $base" "$(share 0)" \
+                "$([ ${#change_runs[@]} -gt 1 ] && share 1 || echo -)"
+        done
+    done
+    echo "The peak: growth of the resident memory's peak over the change (the rewrite, the reload"
+    echo "and the windows' work), divided by the size of the file before it."
+} | tee -a "$out/report.txt"
