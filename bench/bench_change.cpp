@@ -11,16 +11,15 @@
 //                                               over the change, "file <bytes>"
 //
 // The controls are reached by their names and clicked, as a user would; the boxes and the
-// new-record dialog are answered as soon as they show.
+// new-record dialog are answered as soon as they show (tests/modalanswers.h).
 
 #include "benchdata.h"
+#include "modalanswers.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -100,37 +99,6 @@ double cpuMs()
            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-// Answers whatever asks: the new-record dialog with a record, a question with Yes, a
-// message with OK.
-class Answers : public QObject
-{
-public:
-    Answers()
-    {
-        connect(&m_poll, &QTimer::timeout, this, &Answers::answer);
-        m_poll.start(1);
-    }
-
-private:
-    void answer()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_answered)
-            return;
-        m_answered = modal;
-        if (modal->objectName() == QStringLiteral("frmNEWRec")) {
-            modal->findChild<QLineEdit *>(QStringLiteral("DX"))->setText(QStringLiteral("UA0NEW"));
-            modal->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            QAbstractButton *b = box->button(QMessageBox::Yes);
-            (b ? b : box->button(QMessageBox::Ok))->click();
-        }
-    }
-
-    QTimer m_poll;
-    QPointer<QWidget> m_answered;
-};
-
 frmMain *startIn(const QString &folder)
 {
     AppFolder::setPathForTesting(folder);
@@ -165,7 +133,7 @@ int import(const QString &folder)
     frmMain *m = startIn(folder);
     if (!m)
         return 1;
-    Answers answers;
+    ModalAnswers answers({}, 1);
     m->findChild<QPushButton *>(QStringLiteral("Command8"))->click();
     QWidget *dialog = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -191,7 +159,7 @@ int change(const QString &which, const QString &folder)
     frmMain *m = startIn(folder);
     if (!m)
         return 1;
-    Answers answers;
+    ModalAnswers answers({}, 1);
     auto button = [m](const char *name) { return m->findChild<QPushButton *>(QLatin1String(name)); };
     const qint64 before = statusKiB("VmRSS:");
     if (!resetPeak())

@@ -286,8 +286,8 @@ for ((round = 0; round < change_rounds; round++)); do
 done
 rm -rf "$change_out/work"
 change_median() { # <build index> <key>
-    awk -v k="$2" '{ v = $NF; $NF = ""; sub(/ $/, ""); if ($0 == k) a[n++] = v }
-        END { if (!n) exit; asort(a); print a[int((n + 1) / 2)] }' "$change_out/figures.$1"
+    awk -v k="$2" '{ v = $NF; $NF = ""; sub(/ $/, ""); if ($0 == k) print v }' "$change_out/figures.$1" |
+        sort -g | awk '{ a[NR] = $1 } END { if (NR) print a[int((NR + 1) / 2)] }'
 }
 change_line() { printf '%-52s %12s %12s\n' "$@"; }
 {

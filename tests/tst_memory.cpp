@@ -5,6 +5,7 @@
 
 #include "childrow.h"
 #include "kezfixture.h"
+#include "modalanswers.h"
 #include "userinput.h"
 
 #include <QTimer>
@@ -26,48 +27,19 @@ QVector<BaseRecord> largeBase()
     return records;
 }
 
-// Answers the dialogs of a change as they show: the new-record dialog with a record,
-// a question with Yes, anything else with OK. Memory comes back before the box that
-// refuses the change is answered, as when the user has closed other programs meanwhile.
-class Answers : public QObject
+// The title and text of every box of a change, in order. Memory comes back before the
+// box that refuses the change is answered, as when the user has closed other programs
+// meanwhile.
+struct Boxes
 {
-public:
-    Answers()
-    {
-        connect(&m_poll, &QTimer::timeout, this, &Answers::answer);
-        m_poll.start(10);
-    }
-
-    QStringList boxes;  // title and text of each box, in order
-
-    int refusals() const { return int(boxes.filter(QStringLiteral("too large")).size()); }
-
-private:
-    void answer()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_answered)
-            return;
-        m_answered = modal;
-        if (modal->objectName() == QStringLiteral("frmNEWRec")) {
-            UserInput::type(modal->findChild<QLineEdit *>(QStringLiteral("DX")), QStringLiteral("R0NEW"));
-            QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-            return;
-        }
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (!box)
-            return;
-        boxes.append(box->windowTitle() + QLatin1Char('\n') + box->text());
+    QStringList seen;
+    ModalAnswers answers{[this](QMessageBox *box) {
+        seen.append(box->windowTitle() + QLatin1Char('\n') + box->text());
         if (box->text().contains(QStringLiteral("too large")))
             qputenv(kBoundVariable, "0");
-        QAbstractButton *button = box->button(QMessageBox::Yes);
-        if (!button)
-            button = box->button(QMessageBox::Ok);
-        button->click();
-    }
+    }};
 
-    QTimer m_poll;
-    QPointer<QWidget> m_answered;
+    int refusals() const { return int(seen.filter(QStringLiteral("too large")).size()); }
 };
 
 } // namespace
@@ -120,7 +92,7 @@ void tst_Memory::changeWithoutMemory()
     auto *notes = m->findChild<QLineEdit *>(QStringLiteral("txtadr"));
     const QString typed = QStringLiteral("typed while memory was short");
 
-    Answers answers;
+    Boxes boxes;
     // From the click that makes the change: "Import" itself reloads the base.
     auto memoryShort = [] { qputenv(kBoundVariable, QByteArray::number(kBound)); };
     switch (change) {
@@ -148,7 +120,7 @@ void tst_Memory::changeWithoutMemory()
         memoryShort();
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
         // The merge runs on the timer's ticks; the last switches it off.
-        QTRY_VERIFY(answers.refusals() > 0);
+        QTRY_VERIFY(boxes.refusals() > 0);
         QTRY_VERIFY(!m->findChild<QTimer *>(QStringLiteral("tmr1"))->isActive());
         break;
     }
@@ -156,12 +128,12 @@ void tst_Memory::changeWithoutMemory()
     qputenv(kBoundVariable, "0");
 
     // One box tells why, after the question of "Delete".
-    QCOMPARE(answers.refusals(), 1);
-    QCOMPARE(answers.boxes.size(), change == Change::Delete ? 2 : 1);
+    QCOMPARE(boxes.refusals(), 1);
+    QCOMPARE(boxes.seen.size(), change == Change::Delete ? 2 : 1);
     const QString expected = QStringLiteral("Attention\nThe database file\n%1\ncannot be saved: %2\n\n"
                                             "Nothing was changed.")
                                  .arg(program.databasePath(), RecordFile::tooLarge(before.size()));
-    QCOMPARE(answers.boxes.last(), expected);
+    QCOMPARE(boxes.seen.last(), expected);
     QCOMPARE(program.database(), before);
     QCOMPARE(QDir(program.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"Mainbase.dat"});
     QCOMPARE(m->store().count(), int(records.size()));
@@ -177,7 +149,7 @@ void tst_Memory::changeWithoutMemory()
         QVector<BaseRecord> saved = records;
         saved[0].Adr = typed;
         QCOMPARE(program.database(), fileBytes(saved));
-        QCOMPARE(answers.boxes.size(), 1);
+        QCOMPARE(boxes.seen.size(), 1);
     }
 }
 
