@@ -284,7 +284,8 @@ for ((round = 0; round < change_rounds; round++)); do
         done
     done
 done
-rm -rf "$change_out/work"
+# The bases take some 350 MB: they go once measured.
+rm -rf "$change_out/work" "$change_out/bases"
 change_median() { # <build index> <key>
     awk -v k="$2" '{ v = $NF; $NF = ""; sub(/ $/, ""); if ($0 == k) print v }' "$change_out/figures.$1" |
         sort -g | awk '{ a[NR] = $1 } END { if (NR) print a[int((NR + 1) / 2)] }'
