@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Fixture;
@@ -26,6 +27,7 @@ private slots:
     void browsing();
     void counters();
     void positionIsRestoredAndStoredOnClose();
+    void unchangedPositionLeavesSettingsFileAlone();
     void positionText_data();
     void positionText();
     void reloadMovesBackAndSelectsFirst();
@@ -164,6 +166,43 @@ void tst_Startup::positionIsRestoredAndStoredOnClose()
     m = program.start();
     QVERIFY(m);
     QCOMPARE(m->pos(), QPoint(40, 60));
+}
+
+// A load, a save and a close that find the window where the settings hold it write
+// nothing to them: the file keeps its bytes and is not replaced by a new one.
+void tst_Startup::unchangedPositionLeavesSettingsFileAlone()
+{
+    Program program;
+    QVERIFY(program.writeDatabase(numbered(2)));
+    storeSetting("left", "1500");
+    storeSetting("top", "750");
+    const QString settings = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("KEZ"), QStringLiteral("KEZ")).fileName();
+    const QByteArray bytes = readFile(settings);
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(settings).constData(), &before), 0);
+    const auto untouched = [&] {
+        struct stat now;
+        return ::stat(QFile::encodeName(settings).constData(), &now) == 0
+               && now.st_ino == before.st_ino && readFile(settings) == bytes;
+    };
+
+    frmMain *m = program.start();
+    QVERIFY(m);
+    QCOMPARE(m->pos(), QPoint(100, 50));
+    QVERIFY(untouched());
+
+    auto *edit = m->findChild<QPushButton *>("cmdEoR");
+    auto *notes = m->findChild<QLineEdit *>("txtadr");
+    QVERIFY(edit && notes);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    notes->setText(QStringLiteral("saved"));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QCOMPARE(program.database(), fileBytes({{"DX0", "100", "saved"}, numbered(2).at(1)}));
+    QVERIFY(untouched());
+
+    m->close();
+    QVERIFY(untouched());
 }
 
 void tst_Startup::positionText_data()

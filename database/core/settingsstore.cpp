@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <utility>
+
 SettingsStore::SettingsStore()
     : m_settings(QSettings::NativeFormat, QSettings::UserScope, Kez::SettingsOrganization,
                  Kez::SettingsApplication)
@@ -52,17 +54,26 @@ bool SettingsStore::mayWrite()
     return m_mayWrite == 1;
 }
 
+// A store of the value the settings already hold, in the same form, writes nothing: each
+// write takes a lock and a synced copy of the whole file, and most stores (every load,
+// every save) find the window where it was.
 void SettingsStore::save(const QString &section, const QString &key, const QString &value)
 {
-    if (!mayWrite())
-        return;
     m_settings.beginGroup(section);
     const QString folded = key.toLower();
+    QStringList otherCase;
     const QStringList keys = m_settings.childKeys();
     for (const QString &k : keys) {
         if (k != folded && k.compare(key, Qt::CaseInsensitive) == 0)
-            m_settings.remove(k);
+            otherCase.append(k);
     }
-    m_settings.setValue(folded, value);
+    const QVariant held = m_settings.value(folded);
+    const bool same = otherCase.isEmpty() && held.typeId() == QMetaType::QString
+                      && held.toString() == value;
+    if (!same && mayWrite()) {
+        for (const QString &k : std::as_const(otherCase))
+            m_settings.remove(k);
+        m_settings.setValue(folded, value);
+    }
     m_settings.endGroup();
 }
