@@ -1,27 +1,32 @@
 // What needs a process of its own: the start-up to the shown main window, the load of the
 // store, the peak resident memory and the idle CPU use of KEZ, each with the full base of
 // 32735 records, with a larger base of 40000 (Cyrillic notes, 7265 records beyond the
-// limit) and with one record; and, on those very database files, the time of two plain
-// tools, so that every figure of the speed report reads as a ratio on any machine.
+// limit) and with one record; the start-up of the floor, a minimal Qt window with a label
+// and a line edit; and, on those very database files, the time of two plain tools, so
+// that every figure of the speed report reads as a ratio on any machine.
 // Figures only: nothing here fails on time. A child that cannot start or ends badly is a
 // run error (exit status 1).
 //
 //   bench_startup [-o results.csv] [-rounds n] [-idle seconds] [-kez path/to/KEZ]
 //
-// Start-ups and cold loads take the median of -rounds (21), the tools of twice as many
-// runs; idle CPU is measured over -idle (3) seconds. The bases take turns round by round,
-// so that a machine that gets busier or quieter meanwhile weighs on all of them alike.
+// Start-ups and loads take the median of -rounds (21), the tools of twice as many
+// runs; idle CPU is measured over -idle (3) seconds. The bases and the floor take turns
+// round by round, so that a machine that gets busier or quieter meanwhile weighs on all of
+// them alike, and ratios are the medians of the ratios of each round's pair.
 //
-// A start-up is cold: each is a fresh process of this program, which starts the program
-// exactly as KEZ's own main() does and notes the moment the main window's first paint has
-// ended; the launcher's clock and the child's are the same monotonic clock. It is timed
-// from the launch and from the call of Main(); the data's share is the difference from
-// the start-up with one record of the same round. A cold load is
-// the first load of the store in a fresh process; the second load and the later ones of
-// the same process are given beside it. Memory and idle CPU are those of the real KEZ,
-// copied into a program folder of its own beside a Mainbase.dat.
+// A start-up is a fresh process of KEZ-timed (KEZ, ending at the end of its main
+// window's first paint) in the base's folder, or of the floor; the launcher's clock and
+// the child's are the same monotonic clock. The database file is in the page cache, as
+// after any earlier start. It is timed from the launch and from the call of Main() (the
+// floor: from its application object on); the data's share is the difference from the
+// start-up with one record of the same round. The first load is the first load of the
+// store in a fresh process, file in the page cache; the second load and the later ones of the
+// same process are given beside it. Memory and idle CPU are those of the real KEZ, copied
+// into a program folder of its own beside a Mainbase.dat.
 
 #include "benchdata.h"
+#include "benchreport.h"
+#include "firstpaint.h"
 
 #include "appfolder.h"
 #include "frmmain.h"
@@ -55,80 +60,14 @@ extern char **environ;
 
 namespace {
 
-const char ChildOption[] = "--startup-child";
 const char LoadChildOption[] = "--load-child";
-const QString ShownAtFile = QStringLiteral("shown-at");
+const QString TimedKez = QStringLiteral("KEZ-timed");
 
-qint64 monotonicNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
+using FirstPaint::monotonicNs;
+using BenchReport::median;
+using BenchReport::Report;
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-// ---- The child that times its own start-up ---------------------------------------------
-
-// Notes the moment the main window's first paint is over, then ends the child; a window
-// that shows another number of records than the launcher wrote ends it with an error.
-class FirstPaintWatcher : public QObject
-{
-public:
-    FirstPaintWatcher(const QString &outputPath, int expectedRecords)
-        : m_outputPath(outputPath), m_expectedRecords(expectedRecords)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *window = qobject_cast<frmMain *>(watched);
-        if (!m_seen && window && event->type() == QEvent::Paint) {
-            m_seen = true;
-            // A zero timer runs once the paint of the whole window has been delivered.
-            QTimer::singleShot(0, this, [this, window] {
-                const qint64 shownAt = monotonicNs();
-                if (window->store().count() != m_expectedRecords) {
-                    QCoreApplication::exit(5);
-                    return;
-                }
-                QFile out(m_outputPath);
-                const QByteArray times = QByteArray::number(shownAt) + ' ' + QByteArray::number(mainAt);
-                const bool written = out.open(QIODevice::WriteOnly) && out.write(times) == times.size();
-                QCoreApplication::exit(written ? 0 : 4);
-            });
-        }
-        return false;
-    }
-
-public:
-    qint64 mainAt = 0;  // when the program's Main() was called
-
-private:
-    QString m_outputPath;
-    int m_expectedRecords;
-    bool m_seen = false;
-};
-
-int runStartupChild(char **argv)
-{
-    const QString folder = QString::fromLocal8Bit(argv[2]);
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    AppFolder::setPathForTesting(folder);
-    FirstPaintWatcher watcher(folder + QLatin1Char('/') + ShownAtFile, QByteArray(argv[3]).toInt());
-    app.installEventFilter(&watcher);
-    QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(3); });
-    watcher.mainAt = monotonicNs();
-    if (!Main())
-        return 2;
-    return app.exec();
-}
+// ---- The child that times the load ----------------------------------------------------
 
 // Loads the base into a store again and again in one fresh process and writes the times
 // of the first load, of the second and the median of the later ones.
@@ -313,43 +252,6 @@ bool waitUntilUp(pid_t pid, const QString &configFolder, bool *settled, int *exi
 
 // ---- The report ------------------------------------------------------------------------
 
-struct Figure
-{
-    QString function;
-    QString tag;
-    QString metric;
-    double value;
-};
-
-class Report
-{
-public:
-    void add(const QString &function, const QString &tag, const QString &metric, double value,
-             const QString &shown)
-    {
-        m_figures.append({function, tag, metric, value});
-        std::printf("%-34s %s\n", qPrintable(function + QLatin1Char(' ') + tag), qPrintable(shown));
-        std::fflush(stdout);
-    }
-
-    // The layout of QtTest's CSV: "function","tag","metric",value,total,iterations.
-    bool writeCsv(const QString &path) const
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        for (const Figure &x : m_figures) {
-            const QByteArray value = QByteArray::number(x.value, 'f', 6);
-            f.write("\"" + x.function.toUtf8() + "\",\"" + x.tag.toUtf8() + "\",\"" + x.metric.toUtf8()
-                    + "\"," + value + "," + value + ",1\n");
-        }
-        return f.error() == QFile::NoError;
-    }
-
-private:
-    QVector<Figure> m_figures;
-};
-
 bool fail(const QString &what)
 {
     std::fprintf(stderr, "bench_startup: %s\n", qPrintable(what));
@@ -377,6 +279,8 @@ class Bench
 {
 public:
     QString kez;
+    QString kezTimed;
+    QString floor;
     QString work;
     int rounds = 21;
     int idleSeconds = 3;
@@ -417,8 +321,10 @@ bool Bench::preparePrograms()
             return fail(QStringLiteral("cannot write the database in %1").arg(m.base.folder));
         // KEZ finds Mainbase.dat beside its own executable, whose link the system resolves:
         // a copy, not a link.
-        if (!QFile::copy(kez, m.base.folder + QStringLiteral("/KEZ")))
-            return fail(QStringLiteral("cannot copy %1 into %2").arg(kez, m.base.folder));
+        for (const auto &[program, name] : {std::pair(kez, QStringLiteral("KEZ")), std::pair(kezTimed, TimedKez)}) {
+            if (!QFile::copy(program, m.base.folder + QLatin1Char('/') + name))
+                return fail(QStringLiteral("cannot copy %1 into %2").arg(program, m.base.folder));
+        }
         const qint64 size = QFileInfo(m.base.database()).size();
         report.add(QStringLiteral("database"), m.base.tag, QStringLiteral("Bytes"), size,
                    QStringLiteral("%1 bytes, %2 records").arg(size).arg(m.records.size()));
@@ -478,11 +384,11 @@ bool Bench::timeReferenceTools()
     return true;
 }
 
-bool Bench::runChild(const QStringList &options, const QString &errors, const QString &what)
+bool Bench::runChild(const QStringList &args, const QString &errors, const QString &what)
 {
     const QStringList env = {QStringLiteral("XDG_CONFIG_HOME=") + work + QStringLiteral("/config-startup"),
                              QStringLiteral("QT_QPA_PLATFORM=offscreen")};
-    const pid_t pid = spawn(QStringList{QCoreApplication::applicationFilePath()} + options, env, QString(), errors);
+    const pid_t pid = spawn(args, env, QString(), errors);
     const int status = pid < 0 ? -1 : waitFor(pid);
     if (status != 0)
         return fail(QStringLiteral("%1 ended with status %2\n%3").arg(what).arg(status).arg(tail(errors)));
@@ -491,54 +397,89 @@ bool Bench::runChild(const QStringList &options, const QString &errors, const QS
 
 bool Bench::timeStartups()
 {
-    // From the launch of the process, and from the call of the program's Main() in it,
-    // to the end of the first paint.
-    QVector<QVector<double>> fromLaunch(bases.size()), fromMain(bases.size());
-    // The first round warms the caches and writes the settings, as any first start does.
+    // KEZ with each base, and the floor: a minimal window with a label and a line edit.
+    struct Start
+    {
+        QString tag;
+        QStringList args;
+        QString shownAt;
+        QVector<double> fromLaunch, fromMain;
+    };
+    QVector<Start> starts;
+    for (const Base &base : std::as_const(bases)) {
+        const QString shownAt = base.folder + QStringLiteral("/shown-at");
+        starts.append({base.tag, {base.folder + QLatin1Char('/') + TimedKez, shownAt, QString::number(base.records)},
+                       shownAt, {}, {}});
+    }
+    const QString floorShownAt = work + QStringLiteral("/floor-shown-at");
+    starts.append({QStringLiteral("floor"), {floor, floorShownAt}, floorShownAt, {}, {}});
+
+    // From the launch of the process, and from the call of the program's Main() in it
+    // (the floor: from its application object on), to the end of the first paint. The
+    // first round warms the caches and writes the settings, as any first start does.
     for (int round = 0; round <= rounds; ++round) {
-        for (int k = 0; k < bases.size(); ++k) {
-            const int b = (round + k) % bases.size();
-            const Base &base = bases.at(b);
-            const QString shownAt = base.folder + QLatin1Char('/') + ShownAtFile;
-            QFile::remove(shownAt);
-            const qint64 start = monotonicNs();
-            if (!runChild({QString::fromLatin1(ChildOption), base.folder, QString::number(base.records)},
-                          base.folder + QStringLiteral("/startup-stderr.txt"),
-                          QStringLiteral("the start-up with the %1").arg(base.tag)))
+        for (int k = 0; k < starts.size(); ++k) {
+            Start &start = starts[(round + k) % starts.size()];
+            QFile::remove(start.shownAt);
+            const qint64 launched = monotonicNs();
+            if (!runChild(start.args, work + QStringLiteral("/startup-stderr.txt"),
+                          QStringLiteral("the start-up with the %1").arg(start.tag)))
                 return false;
-            QFile shown(shownAt);
+            QFile shown(start.shownAt);
             const QList<QByteArray> times = shown.open(QIODevice::ReadOnly) ? shown.readAll().split(' ') : QList<QByteArray>();
             if (times.size() != 2)
-                return fail(QStringLiteral("the start-up with the %1 noted no first paint").arg(base.tag));
+                return fail(QStringLiteral("the start-up with the %1 noted no first paint").arg(start.tag));
             if (round == 0)
                 continue;
-            fromLaunch[b].append((times.at(0).toLongLong() - start) / 1e6);
-            fromMain[b].append((times.at(0).toLongLong() - times.at(1).toLongLong()) / 1e6);
+            start.fromLaunch.append((times.at(0).toLongLong() - launched) / 1e6);
+            start.fromMain.append((times.at(0).toLongLong() - times.at(1).toLongLong()) / 1e6);
         }
     }
-    int one = -1;
-    for (int b = 0; b < bases.size(); ++b) {
-        const double launch = median(fromLaunch.at(b));
-        const double inProcess = median(fromMain.at(b));
-        report.add(QStringLiteral("startup"), bases.at(b).tag, QStringLiteral("WalltimeMilliseconds"), launch,
-                   QStringLiteral("%1 ms from the launch (median of %2 starts)").arg(launch, 0, 'f', 1).arg(fromLaunch.at(b).size()));
-        report.add(QStringLiteral("startupMain"), bases.at(b).tag, QStringLiteral("WalltimeMilliseconds"), inProcess,
+    for (const Start &start : std::as_const(starts)) {
+        const double launch = median(start.fromLaunch);
+        const double inProcess = median(start.fromMain);
+        report.add(QStringLiteral("startup"), start.tag, QStringLiteral("WalltimeMilliseconds"), launch,
+                   QStringLiteral("%1 ms from the launch (median of %2 starts)").arg(launch, 0, 'f', 1).arg(start.fromLaunch.size()));
+        report.add(QStringLiteral("startupMain"), start.tag, QStringLiteral("WalltimeMilliseconds"), inProcess,
                    QStringLiteral("%1 ms from Main()").arg(inProcess, 0, 'f', 1));
-        if (bases.at(b).records == 1)
-            one = b;
     }
-    // The data's share: what a start-up with a base takes beyond the start-up with one
-    // record of the same round, from Main() on, where the launch adds nothing but noise.
-    // The pairs keep a machine busier in one round than in another from weighing on it.
-    for (int b = 0; b < bases.size(); ++b) {
-        if (b == one || one < 0)
+    const auto find = [&](const QString &tag) -> const Start & {
+        return *std::find_if(starts.cbegin(), starts.cend(), [&](const Start &s) { return s.tag == tag; });
+    };
+    const Start &one = find(QStringLiteral("one record"));
+    const Start &floorStart = find(QStringLiteral("floor"));
+    // Pairs of the same round, so that a machine busier in one round than in another
+    // weighs on both sides alike: the median of the differences and of the ratios.
+    const auto paired = [](const QVector<double> &a, const QVector<double> &b, bool ratio) {
+        QVector<double> values;
+        for (int i = 0; i < a.size(); ++i)
+            values.append(ratio ? a.at(i) / b.at(i) : a.at(i) - b.at(i));
+        return median(values);
+    };
+    for (const Start &start : std::as_const(starts)) {
+        if (&start == &floorStart)
             continue;
-        QVector<double> beyond;
-        for (int i = 0; i < fromMain.at(b).size(); ++i)
-            beyond.append(fromMain.at(b).at(i) - fromMain.at(one).at(i));
-        const double m = median(beyond);
-        report.add(QStringLiteral("startupShare"), bases.at(b).tag, QStringLiteral("WalltimeMilliseconds"), m,
-                   QStringLiteral("%1 ms beyond one record (median of %2 rounds)").arg(m, 0, 'f', 2).arg(beyond.size()));
+        if (&start != &one) {
+            // The data's share: from Main() on, where the launch adds nothing but noise.
+            const double m = paired(start.fromMain, one.fromMain, false);
+            report.add(QStringLiteral("startupShare"), start.tag, QStringLiteral("WalltimeMilliseconds"), m,
+                       QStringLiteral("%1 ms beyond one record (median of %2 rounds)").arg(m, 0, 'f', 2).arg(rounds));
+        }
+        const struct
+        {
+            const char *function;
+            const Start &over;
+        } ratios[] = {{"startupOverFloor", floorStart}, {"startupOverOne", one}};
+        for (const auto &r : ratios) {
+            if (&start == &r.over)
+                continue;
+            const double launch = paired(start.fromLaunch, r.over.fromLaunch, true);
+            const double inProcess = paired(start.fromMain, r.over.fromMain, true);
+            report.add(QString::fromLatin1(r.function), start.tag, QStringLiteral("Ratio"), launch,
+                       QStringLiteral("%1 x the %2 from the launch (median of %3 pairs)").arg(launch, 0, 'f', 2).arg(r.over.tag).arg(rounds));
+            report.add(QString::fromLatin1(r.function) + QStringLiteral("Main"), start.tag, QStringLiteral("Ratio"), inProcess,
+                       QStringLiteral("%1 x the %2 from Main()").arg(inProcess, 0, 'f', 2).arg(r.over.tag));
+        }
     }
     return true;
 }
@@ -560,7 +501,8 @@ bool Bench::timeLoads()
             const int b = (round + k) % loaded.size();
             const Base &base = loaded.at(b);
             const QString output = base.folder + QStringLiteral("/load-times.txt");
-            if (!runChild({QString::fromLatin1(LoadChildOption), base.database(), QString::number(base.records), output},
+            if (!runChild({QCoreApplication::applicationFilePath(), QString::fromLatin1(LoadChildOption), base.database(),
+                           QString::number(base.records), output},
                           base.folder + QStringLiteral("/load-stderr.txt"),
                           QStringLiteral("the load of the %1").arg(base.tag)))
                 return false;
@@ -646,14 +588,14 @@ bool Bench::measureKez(const QString &tag, const QString &folder, bool idle)
 
 int main(int argc, char *argv[])
 {
-    if (argc == 4 && qstrcmp(argv[1], ChildOption) == 0)
-        return runStartupChild(argv);
     if (argc == 5 && qstrcmp(argv[1], LoadChildOption) == 0)
         return runLoadChild(argv);
 
     QCoreApplication app(argc, argv);
     Bench bench;
     bench.kez = QStringLiteral(KEZ_EXECUTABLE);
+    bench.kezTimed = QStringLiteral(KEZ_TIMED_EXECUTABLE);
+    bench.floor = QStringLiteral(FLOOR_EXECUTABLE);
     QString csv;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QRandomGenerator>
@@ -74,11 +75,14 @@ inline frmMain *startProgram(const QString &folder, const QVector<BaseRecord> &r
 
 } // namespace BenchData
 
-// The benchmarks' main(): settings in a folder of their own, offscreen unless told.
+// The benchmarks' main(): settings in a folder of their own beside the benchmark, on the
+// build's disk as a user's settings are on theirs (not in a TMPDIR in memory), offscreen
+// unless told.
 #define KEZ_BENCH_MAIN(BenchClass)                                                        \
     int main(int argc, char *argv[])                                                      \
     {                                                                                     \
-        QTemporaryDir config;                                                             \
+        QTemporaryDir config(QFileInfo(QFile::decodeName(argv[0])).absolutePath()         \
+                             + QStringLiteral("/settings-XXXXXX"));                       \
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());                          \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                               \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                      \

@@ -3,7 +3,10 @@
 # 32735 records and prints one table. Beside the figures stand the times of grep and iconv on
 # the same database file, so that they read as ratios on any machine. Start-up, loads and
 # memory are also taken with a base of 40000 records (7265 beyond the limit) and with one
-# record, and a second table holds the targets that are ratios within this run.
+# record, start-ups beside the floor (a minimal Qt window with a label and a line edit), and
+# "Save", "Add new" and "Delete" on the full base and on a 68 MB base beside a plain write,
+# fdatasync and rename of the same bytes; a second table holds the targets that are ratios
+# within this run.
 #
 #   bash bench/report.sh                 (build folder build-bench, or $KEZ_BENCH_BUILD_DIR)
 #
@@ -20,7 +23,7 @@ bash tools/install-missing.sh cmake ninja-build g++ pkg-config qt6-base-dev libg
 build=${KEZ_BENCH_BUILD_DIR:-build-bench}
 benches=(bench_load bench_search_edit bench_records bench_import)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --parallel --target KEZ "${benches[@]}" bench_startup
+cmake --build "$build" --parallel --target KEZ "${benches[@]}" bench_startup bench_save
 
 out="$(cd "$build" && pwd)/bench-report"
 rm -rf "$out"
@@ -61,6 +64,14 @@ if ! "$build/bench/bench_startup" -o "$out/bench_startup.csv" >"$out/bench_start
     exit 1
 fi
 
+# Changes against the disk's own cost: on the build's disk, the settings beside them.
+echo "running bench_save ..." >&2
+if ! TMPDIR="$out/disk" "$build/bench/bench_save" -o "$out/bench_save.csv" >"$out/bench_save.log" 2>&1; then
+    echo "bench/report.sh: bench_save failed:" >&2
+    tail -n 30 "$out/bench_save.log" >&2
+    exit 1
+fi
+
 # QtTest's CSV: "function","tag","metric",value,total,iterations; a tag may hold commas.
 figures() { # <csv...> -> lines "function/tag|value"
     awk '{
@@ -77,7 +88,7 @@ while IFS='|' read -r key value; do disk[$key]=$value; done < <(figures "$out"/*
 if [ -n "$memory" ]; then
     while IFS='|' read -r key value; do mem[$key]=$value; done < <(figures "$out"/*.memory.csv)
 fi
-while IFS='|' read -r key value; do one[$key]=$value; done < <(figures "$out/bench_startup.csv")
+while IFS='|' read -r key value; do one[$key]=$value; done < <(figures "$out/bench_startup.csv" "$out/bench_save.csv")
 
 grep_ms=${one["reference/grep -c -x -F"]}
 iconv_ms=${one["reference/iconv -f CP1251 -t UTF-8"]}
@@ -133,34 +144,38 @@ single() { # <label> <key> <unit> <target or -> <scale>
     line "$label" "$(num "$v")" "" "$shown_target" "$met" "$g" "$i"
 }
 
-# The targets that are ratios of two figures of this run.
-#   start-up with a base / start-up with one record, from Main()           <= 1.2
-#   the base's share of start-up / iconv on its file                      <= 0.5
+# The targets that are ratios of two figures of this run; the start-ups' and the changes'
+# are medians of the ratios of each round's pair.
+#   start-up with one record / the floor, from the launch                  <= 1.3
+#   the same from Main() (the floor: from its application object on)       <= 1.8
+#   start-up with a base / with one record, from the launch and Main()     <= 1.1
+#   the base's share of start-up / iconv on its file                       <= 0.5
 #     (the share: the median over rounds of the start-up with the base less the one
 #     with one record in the same round)
-#   peak memory above one record / the base file's size                   <= 1.5
-#   "Save", "Add new", "Delete" in memory, x iconv / the same before        <= 0.5
-#   the search, x iconv / the same before                                  <= 1
-# "Before" is the store that decoded every record at each load (one string a field): its
-# figures x iconv in memory were 1.56 ("Save"), 1.55 ("Add new"), 1.53 ("Delete") and
-# 0.032 (search).
+#   peak memory above one record / the base file's size                    <= 1.5
+#   "Save" / a plain write, fdatasync and rename of the same bytes in the same folder:
+#     full base <= 1.5, 68 MB base <= 1.2; "Add new" and "Delete" beside it
 ratio_line() { printf '%-56s %8s %8s %4s\n' "$@"; }
-judge() { # <label> <value> <target>
-    local met="-" shown
-    if [ "$2" != - ]; then
+judge() { # <label> <value or -> <target or ->
+    local met="-" shown shown_target="-"
+    if [ "$2" != - ] && [ "$3" != - ]; then
         if le "$2" "$3"; then met=yes; else met=NO; fi
     fi
     shown=$(num "$2")
     [ "$2" = - ] && shown=-
-    ratio_line "$1" "$shown" "<= $3" "$met"
+    [ "$3" != - ] && shown_target="<= $3"
+    ratio_line "$1" "$shown" "$shown_target" "$met"
 }
 ratios() {
-    local one_start=${one["startupMain/one record"]:-} one_mem=${one["peakMemory/one record"]:-}
+    local one_mem=${one["peakMemory/one record"]:-}
     ratio_line "Ratios within this run" "figure" "target" "met"
-    local tag file iconv start
+    judge "start-up, 1 record / floor, from the launch" "${one["startupOverFloor/one record"]:--}" 1.3
+    judge "start-up, 1 record / floor, from Main()" "${one["startupOverFloorMain/one record"]:--}" 1.8
+    local tag file iconv
     for tag in "full base" "40000 records"; do
-        start=${one["startupMain/$tag"]:-}
-        judge "start-up from Main(), $tag / 1 record" "$(ratio "$start" "$one_start")" 1.2
+        judge "start-up, $tag / floor, from the launch" "${one["startupOverFloor/$tag"]:--}" -
+        judge "start-up, $tag / 1 record, from the launch" "${one["startupOverOne/$tag"]:--}" 1.1
+        judge "start-up, $tag / 1 record, from Main()" "${one["startupOverOneMain/$tag"]:--}" 1.1
     done
     for tag in "full base" "40000 records"; do
         iconv=${one["reference/iconv -f CP1251 -t UTF-8"]:-}
@@ -172,15 +187,15 @@ ratios() {
         judge "peak memory above 1 record / file size, $tag" \
             "$(awk -v a="${one["peakMemory/$tag"]:-}" -v b="$one_mem" -v f="$file" 'BEGIN { if (a == "" || b == "" || f == "" || f == 0) print "-"; else print (a - b) * 1024 / f }')" 1.5
     done
-    local key before label
-    for key in "save/|1.56|\"Save\"" "addNew/|1.55|\"Add new\"" "deleteRecord/|1.53|\"Delete\"" "search/callsign|0.032|search, \"Go\" to first hit"; do
-        IFS='|' read -r key before label <<<"$key"
-        local v=${mem[$key]:-}
-        [ -z "$memory" ] && v=${disk[$key]:-}
-        local target=0.5
-        [ "${key%%/*}" = search ] && target=1
-        judge "$label x iconv / before ($before)" \
-            "$(awk -v a="$v" -v i="$iconv_ms" -v b="$before" 'BEGIN { if (a == "" || i == "" || i == 0) print "-"; else print a / i / b }')" "$target"
+    local change label target
+    for tag in "full base" "68 MB base"; do
+        for change in 'save|"Save"' 'addNew|"Add new"' 'deleteRecord|"Delete"'; do
+            IFS='|' read -r change label <<<"$change"
+            target=-
+            [ "$change" = save ] && { target=1.5; [ "$tag" != "full base" ] && target=1.2; }
+            judge "$label, $tag / plain write" "${one["${change}OverPlain/$tag"]:--}" "$target"
+            judge "$label, $tag / plain write + folder sync" "${one["${change}OverPlainFolder/$tag"]:--}" -
+        done
     done
 }
 
@@ -212,16 +227,18 @@ ratios() {
     single "start-up to shown window, full base" "startup/full base" ms - 1
     single "start-up to shown window, 40000 records" "startup/40000 records" ms - 1
     single "start-up to shown window, 1 record" "startup/one record" ms - 1
+    single "start-up to shown window, floor" "startup/floor" ms - 1
     single "start-up from Main(), full base" "startupMain/full base" ms - 1
     single "start-up from Main(), 40000 records" "startupMain/40000 records" ms - 1
     single "start-up from Main(), 1 record" "startupMain/one record" ms - 1
+    single "start-up from Main(), floor" "startupMain/floor" ms - 1
     single "data's share of start-up, full base" "startupShare/full base" ms - 1
     single "data's share of start-up, 40000 records" "startupShare/40000 records" ms - 1
-    single "load, cold: first in a fresh process" "loadCold/full base" ms - 1
+    single "load, first in a fresh process" "loadCold/full base" ms - 1
     single "load, second in that process" "loadSecond/full base" ms - 1
-    single "load, warm: later in that process" "loadWarm/full base" ms - 1
-    single "load of 40000 records, cold" "loadCold/40000 records" ms - 1
-    single "load of 40000 records, warm" "loadWarm/40000 records" ms - 1
+    single "load, later in that process" "loadWarm/full base" ms - 1
+    single "load of 40000 records, first in a process" "loadCold/40000 records" ms - 1
+    single "load of 40000 records, later" "loadWarm/40000 records" ms - 1
     single "peak memory (RSS MiB), full base" "peakMemory/full base" MiB - 1024
     single "peak memory (RSS MiB), 40000 records" "peakMemory/40000 records" MiB - 1024
     single "peak memory (RSS MiB), 1 record" "peakMemory/one record" MiB - 1024
@@ -229,10 +246,22 @@ ratios() {
     single "grep -c -x -F <callsign> Mainbase.dat" "reference/grep -c -x -F" ms - 1
     single "iconv -f CP1251 -t UTF-8 Mainbase.dat" "reference/iconv -f CP1251 -t UTF-8" ms - 1
     single "iconv on the base of 40000 records" "reference/iconv -f CP1251 -t UTF-8, 40000 records" ms - 1
+    for tag in "full base" "68 MB base"; do
+        for change in 'save|"Save"' 'addNew|"Add new"' 'deleteRecord|"Delete"'; do
+            IFS='|' read -r change label <<<"$change"
+            single "$label on disk, $tag" "$change/$tag" ms - 1
+            single "  plain write, fdatasync, rename" "${change}Plain/$tag" ms - 1
+            single "  the same and the folder's sync" "${change}PlainFolder/$tag" ms - 1
+        done
+    done
     echo
     echo "Targets \"besides the flush\" (rewrite + reload, Save, import) are judged on the figure,"
     echo "the others on disk. Start-up, loads, memory and idle CPU: processes of their own"
-    echo "(bench_startup); the bases take turns, and a cold load is the first of a fresh process."
+    echo "(bench_startup); the bases and the floor take turns, every database file is in the page"
+    echo "cache, and the first load is the first of a fresh process. The floor is a minimal Qt"
+    echo "program built alike: one window with a label and a line edit, ended at its first paint."
+    echo "\"on disk\" changes (bench_save): on the build's disk, the settings beside them, each"
+    echo "change followed in its round by a plain write, fdatasync and rename of the bytes it wrote."
     echo
     ratios
     echo

@@ -114,7 +114,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QStringLiteral(":/images/envelope.png")));
+    setWindowIcon(QIcon(Look::picture(QStringLiteral(":/images/envelope.png"))));
     setFixedSize(Look::twips(5790), Look::twips(5130));
     Look::setBackground(this, kWindowGreen);
 
@@ -194,7 +194,7 @@ void frmMain::buildControls()
     // The logo.
     Frame3 = makeFrame(this, "Frame3");
     Look::placeTwips(Frame3, 3840, 600, 1830, 1560);
-    Frame3->setCursor(QCursor(QPixmap(QStringLiteral(":/images/question.png"))));
+    Frame3->setCursor(QCursor(Look::picture(QStringLiteral(":/images/question.png"))));
     Shape1_1 = new ShapeOutline(QColor(38, 183, 41), Frame3);
     Shape1_1->setObjectName(QStringLiteral("Shape1(1)"));
     Look::placeTwips(Shape1_1, 135, 150, 1650, 840);
@@ -202,7 +202,7 @@ void frmMain::buildControls()
     Shape1_0->setObjectName(QStringLiteral("Shape1(0)"));
     Look::placeTwips(Shape1_0, 90, 105, 1650, 840);
     Image2 = Controls::makeLabel(Frame3, "Image2", QString());
-    Image2->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
+    Image2->setPixmap(Look::picture(QStringLiteral(":/images/logo.png")));
     Image2->setScaledContents(true);
     Look::placeTwips(Image2, 105, 120, 1620, 810);
     Shape1_0->raise();

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -16,28 +18,40 @@
 #include <qdrawutil.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 namespace Look {
 
 namespace {
 
 // The faces of the layout are not on this system: free faces with the same metrics
-// stand in for them, loaded once from the resources.
-void loadFaces()
+// stand in for them, taken from the resources. Registering a face costs about a
+// millisecond, so each is registered when a window first asks for it: a start-up pays
+// only for the faces of the splash and the main window. Returns the stand-in's family.
+QString standIn(const QString &family, bool bold, bool italic)
 {
-    static const bool loaded = [] {
-        for (const char *file : {"LiberationSans-Regular", "LiberationSans-Bold",
-                                 "LiberationSans-Italic", "LiberationSans-BoldItalic",
-                                 "LiberationSerif-Bold"})
-            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(file)));
-        const QString sans = QStringLiteral("Liberation Sans");
-        for (const char *family : {"MS Sans Serif", "Arial", "System"})
-            QFont::insertSubstitution(QLatin1String(family), sans);
-        QFont::insertSubstitution(QStringLiteral("MS Serif"), QStringLiteral("Liberation Serif"));
+    const QString sans = QStringLiteral("Liberation Sans");
+    const QString serif = QStringLiteral("Liberation Serif");
+    // A font that names a layout's family elsewhere finds the stand-in too.
+    static const bool substituted = [&] {
+        for (const char *layoutFamily : {"MS Sans Serif", "Arial", "System"})
+            QFont::insertSubstitution(QLatin1String(layoutFamily), sans);
+        QFont::insertSubstitution(QStringLiteral("MS Serif"), serif);
         return true;
     }();
-    Q_UNUSED(loaded);
+    Q_UNUSED(substituted);
+    // The serif face is carried in bold only, the one the layout uses.
+    static const char *const files[] = {"LiberationSans-Regular", "LiberationSans-Bold",
+                                        "LiberationSans-Italic", "LiberationSans-BoldItalic",
+                                        "LiberationSerif-Bold"};
+    static bool loaded[std::size(files)] = {};
+    const bool isSerif = family == QLatin1String("MS Serif");
+    const size_t face = isSerif ? 4 : size_t(bold) + 2 * size_t(italic);
+    if (!std::exchange(loaded[face], true))
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(files[face])));
+    return isSerif ? serif : sans;
 }
 
 // The classic mark of the focus: a rectangle of dots, every other pixel.
@@ -127,7 +141,16 @@ QStyle *graphicalStyle()
 
 QCursor linkPointer()
 {
-    return QCursor(QPixmap(QStringLiteral(":/images/hand.png")), 12, 1);
+    return QCursor(picture(QStringLiteral(":/images/hand.png")), 12, 1);
+}
+
+QPixmap picture(const QString &path)
+{
+    // Told the format, the reader takes its own; otherwise it loads every image plugin of
+    // the system to ask whether it knows the file first, a cost at every start-up.
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 void placeTwips(QWidget *w, int left, int top, int width, int height)
@@ -137,8 +160,9 @@ void placeTwips(QWidget *w, int left, int top, int width, int height)
 
 QFont font(const QString &family, double points, bool bold, bool italic)
 {
-    loadFaces();
-    QFont f(family);
+    // Named by the stand-in itself: for a family it does not have, the toolkit asks the
+    // system for fallbacks (a slow query) before it tries the substitute.
+    QFont f(standIn(family, bold, italic));
     f.setPixelSize(int(std::lround(points * 96 / 72)));
     f.setBold(bold);
     f.setItalic(italic);

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QFont>
+#include <QPixmap>
 #include <QString>
 
 class QLabel;
@@ -22,6 +23,9 @@ inline const QColor MailColor(249, 70, 119);
 
 // The pointing hand over the links; its hot spot is the fingertip.
 QCursor linkPointer();
+
+// A picture of the program's resources, by its path.
+QPixmap picture(const QString &path);
 
 // Places a control by its left, top, width and height in twips.
 void placeTwips(QWidget *w, int left, int top, int width, int height);
