@@ -15,7 +15,7 @@ frmLoad::frmLoad() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(Look::picture(QStringLiteral(":/images/splash.png")));
+    Image1->setPixmap(Look::picture(QStringLiteral(":/images/splash.bmp")));
     Image1->setGeometry(0, 0, 216, 107);
 
     Label1 = new QLabel(QStringLiteral(" Loading . . ."), this);

@@ -202,7 +202,7 @@ void frmMain::buildControls()
     Shape1_0->setObjectName(QStringLiteral("Shape1(0)"));
     Look::placeTwips(Shape1_0, 90, 105, 1650, 840);
     Image2 = Controls::makeLabel(Frame3, "Image2", QString());
-    Image2->setPixmap(Look::picture(QStringLiteral(":/images/logo.png")));
+    Image2->setPixmap(Look::picture(QStringLiteral(":/images/logo.bmp")));
     Image2->setScaledContents(true);
     Look::placeTwips(Image2, 105, 120, 1620, 810);
     Shape1_0->raise();

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QResource>
 #include <QStyleOption>
 #include <QWidget>
 #include <qdrawutil.h>
@@ -49,8 +50,14 @@ QString standIn(const QString &family, bool bold, bool italic)
     static bool loaded[std::size(files)] = {};
     const bool isSerif = family == QLatin1String("MS Serif");
     const size_t face = isSerif ? 4 : size_t(bold) + 2 * size_t(italic);
-    if (!std::exchange(loaded[face], true))
-        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(files[face])));
+    if (!std::exchange(loaded[face], true)) {
+        // The face is read where the program holds it, not copied first.
+        const QResource file(QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(files[face])));
+        QFontDatabase::addApplicationFontFromData(
+            file.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(file.data()), file.size())
+                : file.uncompressedData());
+    }
     return isSerif ? serif : sans;
 }
 
