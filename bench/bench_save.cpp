@@ -1,7 +1,7 @@
 // "Save", "Add new" and "Delete" against the disk's own cost: each change on the full base
 // and on a base of 68 MB (about a million records, all but 32735 beyond the limit) is
-// followed, in the same round, by a plain write of the very bytes it wrote to a new file
-// in the same folder, fdatasync and rename (plainwrite.c), and by the sync of the folder
+// paired, in the same round, with a plain write of the bytes it writes to a new file in
+// the same folder, fdatasync and rename (plainwrite.c), and with the sync of the folder
 // that the program adds so that the rename itself reaches the disk. The ratios are the
 // medians of each round's pair. The settings lie on the same disk, as a user's do, so
 // that the figures hold whatever a change writes to them.
@@ -128,23 +128,26 @@ bool Bench::run(const QString &tag, const QByteArray &base, int rounds)
         {"deleteRecord", [&](int) { return m_main->deleteCurrentRecord(); }},
     };
     QVector<Pairs> pairs(std::size(changes));
-    // The first round warms the caches and is not counted.
+    // The first round warms the caches and is not counted. The plain write comes after
+    // the change in even rounds and before it in odd ones (then with the bytes the file
+    // holds, one record more or less): memory that one of them has just let go is
+    // quicker to take again, and neither side should always have it.
     for (int round = 0; round <= rounds; ++round) {
         for (size_t c = 0; c < std::size(changes); ++c) {
+            Pairs &p = pairs[c];
+            if (round % 2 == 1 && !plainWrite(p))
+                return false;
             QElapsedTimer clock;
             clock.start();
             const bool changed = changes[c].change(round);
             const double ms = clock.nsecsElapsed() / 1e6;
             if (!changed || m_main->store().count() != Kez::RecordLimit)
                 return fail(QStringLiteral("%1 failed on the %2").arg(QLatin1String(changes[c].name), tag));
-            Pairs &p = pairs[c];
             p.program.append(ms);
-            if (!plainWrite(p))
+            if (round % 2 == 0 && !plainWrite(p))
                 return false;
-            if (round == 0) {
+            if (round == 0)
                 p = Pairs();
-                continue;
-            }
         }
     }
     delete m_main;
