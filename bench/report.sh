@@ -261,7 +261,8 @@ ratios() {
     echo "cache, and the first load is the first of a fresh process. The floor is a minimal Qt"
     echo "program built alike: one window with a label and a line edit, ended at its first paint."
     echo "\"on disk\" changes (bench_save): on the build's disk, the settings beside them, each"
-    echo "change followed in its round by a plain write, fdatasync and rename of the bytes it wrote."
+    echo "change paired in its round with a plain write, fdatasync and rename of the bytes it"
+    echo "writes (after the change in even rounds, before it in odd ones)."
     echo
     ratios
     echo
