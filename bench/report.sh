@@ -323,13 +323,16 @@ change_median() { # <build index> <key>
 change_line() { printf '%-52s %12s %12s\n' "$@"; }
 {
     echo
-    echo "Large bases: the read path and the memory of a change, medians of $change_rounds rounds of fresh processes"
+    echo "Large bases: the read path and the memory of a change, medians of $change_rounds rounds of fresh processes,"
+    echo "every file in the page cache"
     compared="-"
     [ ${#change_runs[@]} -gt 1 ] && compared="compared"
     change_line "" "this build" "$compared"
     for size in 2MB 14MB 68MB; do
         for kind in cold warm; do
-            change_line "load, $kind, base of $size (ms)" "$(num "$(change_median 0 "load $size/$kind")")" \
+            when="first in a fresh process"
+            [ "$kind" = warm ] && when="later in that process"
+            change_line "load of $size, $when (ms)" "$(num "$(change_median 0 "load $size/$kind")")" \
                 "$([ ${#change_runs[@]} -gt 1 ] && num "$(change_median 1 "load $size/$kind")" || echo -)"
         done
     done
