@@ -13,6 +13,6 @@ mkdir -p build-fuzz/corpus
 clang++ -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined \
     -Idatabase/core $(pkg-config --cflags Qt6Core) \
     fuzz/fuzz_recordfile.cpp database/core/recordfile.cpp database/core/codepage.cpp \
-    database/core/systemreason.cpp \
+    database/core/systemreason.cpp database/core/pageroom.cpp \
     $(pkg-config --libs Qt6Core) -o build-fuzz/fuzz_recordfile
 ./build-fuzz/fuzz_recordfile -max_total_time="$seconds" -max_len=4096 build-fuzz/corpus fuzz/corpus

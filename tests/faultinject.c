@@ -21,6 +21,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -293,7 +294,8 @@ int fsync(int fd) STOPPING(fsync, int)(fd); }
 int unlink(const char *path) STOPPING(unlink, const char *)(path); }
 
 /* Memory that is not there: with FAULT_MALLOC_ABOVE set to a number of bytes, every
- * malloc, realloc and calloc of more than that fails with ENOMEM; unset or 0, none does.
+ * malloc, realloc and calloc of more than that fails with ENOMEM, and so does every
+ * anonymous mmap (the program maps large rooms itself); unset or 0, none does.
  * A GUI process cannot be given an address-space limit (the painter's threads would find
  * no stack), so the one large buffer is refused instead. A test that changes the bound
  * while the process runs should start it with the variable already set, so that the
@@ -330,4 +332,23 @@ void *calloc(size_t count, size_t size)
     if (size != 0 && count > (size_t)-1 / size)
         return __libc_calloc(count, size); /* the real one reports the overflow */
     return beyond_bound(count * size) ? NULL : __libc_calloc(count, size);
+}
+
+static void *mmap_as(const char *real_name, void *addr, size_t length, int prot, int flags, int fd,
+                     off_t offset)
+{
+    void *(*real)(void *, size_t, int, int, int, off_t) = dlsym(RTLD_NEXT, real_name);
+    if ((flags & MAP_ANONYMOUS) && beyond_bound(length))
+        return MAP_FAILED;
+    return real(addr, length, prot, flags, fd, offset);
+}
+
+void *mmap(void *addr, size_t length, int prot, int flags, int fd, off_t offset)
+{
+    return mmap_as("mmap", addr, length, prot, flags, fd, offset);
+}
+
+void *mmap64(void *addr, size_t length, int prot, int flags, int fd, off_t offset)
+{
+    return mmap_as("mmap64", addr, length, prot, flags, fd, offset);
 }

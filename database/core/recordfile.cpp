@@ -63,6 +63,13 @@ Image::Image(const QByteArray &bytes, int limit) : m_bytes(bytes)
     split(limit);
 }
 
+Image::Image(PageRoom room, qsizetype size, int limit)
+    : m_room(std::make_shared<const PageRoom>(std::move(room))),
+      m_bytes(QByteArray::fromRawData(m_room->data(), size))
+{
+    split(limit);
+}
+
 // One pass over the bytes: the start of every line of the stored records, whether they
 // all end in CR LF, and the count of the records beyond the limit.
 void Image::split(int limit)
@@ -244,12 +251,14 @@ qint64 physicalMemory()
                                      : std::numeric_limits<qint64>::max();
 }
 
-// Makes bytes exactly this long; a plain resize would round the room of a large file up
-// to the next power of two. Throws std::bad_alloc when there is no room.
-void resizeExactly(QByteArray &bytes, qint64 size)
+// Room of this size holding the first used bytes of room. Throws std::bad_alloc when there
+// is none.
+void grow(PageRoom &room, qint64 size, qint64 used)
 {
-    bytes.reserve(qsizetype(size));
-    bytes.resize(qsizetype(size));
+    PageRoom more(size);
+    if (used > 0)
+        std::memcpy(more.data(), room.data(), size_t(used));
+    room = std::move(more);
 }
 
 } // namespace
@@ -299,13 +308,13 @@ ReadResult read(const QString &path, int limit, Image *image, Beyond beyond)
         return fail(tooLarge(st.st_size));
     const qint64 lineLimit = qint64(limit) * 3;
     constexpr qint64 kPiece = 1024 * 1024;
-    QByteArray bytes;
+    PageRoom bytes;
     qint64 used = 0;
     try {
         // One byte more than the file holds, so that the read which meets the end needs
         // no room.
-        resizeExactly(bytes, beyond == Beyond::Keep ? st.st_size + 1
-                                                    : std::min<qint64>(st.st_size + 1, kPiece));
+        bytes = PageRoom(beyond == Beyond::Keep ? st.st_size + 1
+                                                : std::min<qint64>(st.st_size + 1, kPiece));
         qint64 lines = 0;
         bool atLimit = false;
         while (!atLimit) {
@@ -313,7 +322,7 @@ ReadResult read(const QString &path, int limit, Image *image, Beyond beyond)
                 const qint64 wanted = used + std::max(used / 2, kPiece);
                 if (wanted >= memory)
                     return fail(tooLarge(std::max<qint64>(st.st_size, used)));
-                resizeExactly(bytes, wanted);
+                grow(bytes, wanted, used);
             }
             char *data = bytes.data();
             const qint64 n = ::read(fd, data + used, size_t(std::min<qint64>(bytes.size() - used, 16 * kPiece)));
@@ -348,8 +357,7 @@ ReadResult read(const QString &path, int limit, Image *image, Beyond beyond)
             result.status = ReadResult::Empty;
             return result;
         }
-        bytes.resize(used);
-        *image = Image(bytes, limit);
+        *image = Image(std::move(bytes), used, limit);
     } catch (const std::bad_alloc &) {
         return fail(tooLarge(std::max<qint64>(st.st_size, used)));
     }

@@ -2,10 +2,13 @@
 
 #include "baserecord.h"
 #include "constants.h"
+#include "pageroom.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+
+#include <memory>
 
 // The text format of Mainbase.dat and of the *.kez import files: three lines a record
 // (callsign, district number, notes), every line ended by CR LF, Windows-1251 text.
@@ -44,6 +47,8 @@ public:
     Image() = default;
     // Splits bytes as parse() does and keeps them.
     Image(const QByteArray &bytes, int limit);
+    // The same for the first size bytes of room, which the image keeps.
+    Image(PageRoom room, qsizetype size, int limit);
 
     int count() const { return int(lines() / 3); }
     BaseRecord record(int index) const;
@@ -69,6 +74,9 @@ private:
     qsizetype lineEnd(qsizetype line) const;
     void appendPlainLines(QByteArray &out, qsizetype from, qsizetype to) const;
 
+    // The memory of bytes read into a room; copies of the image share it, as they share
+    // the bytes of a QByteArray.
+    std::shared_ptr<const PageRoom> m_room;
     QByteArray m_bytes;
     // Where each line of the stored records begins, and then where they end. At most
     // three a record up to the limit, so 64-bit places cost little and hold any file.
