@@ -60,6 +60,27 @@ bool PageRoom::map(qsizetype size)
     return true;
 }
 
+void PageRoom::prepare(char *data, qsizetype size)
+{
+    if (size < kLargeRoom)
+        return;
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const quintptr begin = (quintptr(data) + page - 1) / page * page;
+    const quintptr end = (quintptr(data) + quintptr(size)) / page * page;
+    const quintptr hugeBegin = (begin + kHugePage - 1) / kHugePage * kHugePage;
+    const quintptr hugeEnd = end / kHugePage * kHugePage;
+    if (hugeEnd > hugeBegin)
+        ::madvise(reinterpret_cast<void *>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE);
+    else
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+    if (hugeEnd > hugeBegin) {
+        if (hugeBegin > begin)
+            ::madvise(reinterpret_cast<void *>(begin), hugeBegin - begin, MADV_POPULATE_WRITE);
+        if (end > hugeEnd)
+            ::madvise(reinterpret_cast<void *>(hugeEnd), end - hugeEnd, MADV_POPULATE_WRITE);
+    }
+}
+
 PageRoom::PageRoom(PageRoom &&other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)),
       m_size(std::exchange(other.m_size, 0)),

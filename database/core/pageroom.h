@@ -23,6 +23,10 @@ public:
     PageRoom &operator=(const PageRoom &) = delete;
     ~PageRoom();
 
+    // Does the same for memory that is already allocated (a large buffer of the C
+    // library's, say): the huge pages that lie whole inside it, the rest in one call.
+    static void prepare(char *data, qsizetype size);
+
     char *data() const { return m_data; }
     qsizetype size() const { return m_size; }
 

@@ -84,10 +84,18 @@ RecordLists::Built building(QByteArray &out, Build build)
 
 } // namespace
 
-void RecordLists::appendAllBut(int skip, QByteArray &out, qsizetype extra) const
+// Room for the new file's bytes, laid out as the store's own: on this kind of machine
+// the first touch of fresh memory a page at a time costs more than copying into it.
+void RecordLists::startBytes(QByteArray &out, qsizetype size)
 {
     out.clear();
-    out.reserve(m_image.plainSizeEstimate() + extra);
+    out.reserve(size);
+    PageRoom::prepare(out.data(), out.capacity());
+}
+
+void RecordLists::appendAllBut(int skip, QByteArray &out, qsizetype extra) const
+{
+    startBytes(out, m_image.plainSizeEstimate() + extra);
     if (skip < 0) {
         m_image.appendRecords(out, 0, count());
     } else {
@@ -104,8 +112,7 @@ RecordLists::Built RecordLists::bytesWithReplaced(int index, const BaseRecord &r
         QByteArray replaced;
         if (!RecordFile::appendRecord(replaced, record, badField))
             return Built::Unencodable;
-        out.clear();
-        out.reserve(m_image.plainSizeEstimate() + replaced.size());
+        startBytes(out, m_image.plainSizeEstimate() + replaced.size());
         m_image.appendRecords(out, 0, index);
         out.append(replaced);
         m_image.appendRecords(out, index + 1, count());

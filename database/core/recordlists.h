@@ -70,6 +70,7 @@ public:
                 int overflowRecords = 0);
 
 private:
+    static void startBytes(QByteArray &out, qsizetype size);
     // The file's bytes for all but the record at skip (-1: all), into out.
     void appendAllBut(int skip, QByteArray &out, qsizetype extra) const;
 
