@@ -98,6 +98,7 @@ private slots:
     void killedInPlace_data();
     void killedInPlace();
     void killedInPlaceAtRandom();
+    void copyLeftBesideWholeReadOnlyBase();
     void twoCopiesInPlace();
 };
 
@@ -243,6 +244,36 @@ void tst_Crash::killedInPlace()
                  qPrintable(boxes.first().text));
     }
     QCOMPARE(besideDatabase(program), QStringList{QStringLiteral("Mainbase.dat")});
+    QCOMPARE(rollbackCopies(), QStringList());
+}
+
+// A base that a cut write left whole and that has since been made read-only needs nothing
+// put back: the start goes on, and the copy goes.
+void tst_Crash::copyLeftBesideWholeReadOnlyBase()
+{
+    if (ChildRow::ranWithoutFileRights())
+        return;
+    Program program;
+    const QByteArray oldContent = content(kOldLine, 300000);
+    const QByteArray newContent = content(kNewLine, 200000);
+    QVERIFY(program.writeDatabase(oldContent));
+    {
+        const ClosedFolder closed(program.folder());
+        QProcess writer;
+        QVERIFY(startInPlaceWriter(writer, program, kNewLine, newContent.size(), 1,
+                                   {{QStringLiteral("FAULT_STOP_CALL"), QStringLiteral("unlink")},
+                                    {QStringLiteral("FAULT_STOP_NTH"), QStringLiteral("1")}}));
+        QTRY_VERIFY_WITH_TIMEOUT(processStopped(writer.processId()), 30000);
+        writer.kill();
+        QVERIFY(writer.waitForFinished());
+    }
+    QCOMPARE(rollbackCopies().size(), 1);
+    QVERIFY(QFile::setPermissions(program.databasePath(), QFile::ReadOwner | QFile::ReadGroup));
+
+    const QVector<BoxSeen> boxes = startAfterKill(program);
+    QVERIFY(Program::mainWindow());
+    QCOMPARE(boxes.size(), 0);
+    QCOMPARE(program.database(), newContent);
     QCOMPARE(rollbackCopies(), QStringList());
 }
 

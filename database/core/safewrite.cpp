@@ -663,7 +663,9 @@ Recovery recoverCutWrite(const QString &path)
     QString why;
     if (!inspect(target, &found, &why) || found.missing)
         return result;  // no file to put the bytes back into: the copy stays
-    const FileHandle fd(reopen(found, O_RDWR));
+    // Read first: a file that needs nothing put back starts even where it may no longer
+    // be written.
+    const FileHandle fd(reopen(found, O_RDONLY));
     if (fd.fd < 0 || !lockFile(fd.fd, LOCK_EX))
         return fail(systemReason(errno));
     // A copy of the program writing in place holds the copy's lock until it has removed it.
@@ -694,7 +696,8 @@ Recovery recoverCutWrite(const QString &path)
     if (now.size() < std::min<qint64>(copy.old.size(), copy.newSize)
         || now.size() > std::max<qint64>(copy.old.size(), copy.newSize))
         return result;
-    if (!overwrite(fd.fd, copy.old))
+    const FileHandle out(reopen(found, O_WRONLY));
+    if (out.fd < 0 || !overwrite(out.fd, copy.old))
         return fail(systemReason(errno));
     removeRollback(result.copyPath);
     result.outcome = Recovery::Restored;
